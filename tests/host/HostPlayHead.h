@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <optional>
+
+namespace testhost
+{
+// A transport the test drives by hand; the hosted plug-in reads it through the VST3 process
+// context the framework builds from it.
+class HostPlayHead : public juce::AudioPlayHead
+{
+public:
+    std::optional<double> bpm;
+    std::optional<double> ppq;
+    bool playing = false;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        if (bpm)
+            info.setBpm(*bpm);
+        if (ppq)
+            info.setPpqPosition(*ppq);
+        info.setIsPlaying(playing);
+        return info;
+    }
+
+    /// Moves the song position on by the given number of samples at the current tempo.
+    void advance(int samples, double sampleRate)
+    {
+        if (playing && ppq && bpm)
+            *ppq += samples / sampleRate * (*bpm / 60.0);
+    }
+};
+} // namespace testhost
