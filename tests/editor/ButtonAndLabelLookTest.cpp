@@ -35,6 +35,11 @@ struct SwitchCase
     juce::Rectangle<float> ring;
 };
 
+void PrintTo(const SwitchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SwitchLook : public ::testing::TestWithParam<SwitchCase>
 {
 protected:
@@ -124,6 +129,11 @@ struct ChevronCase
     bool pressed;
     juce::Point<float> a, b, c;
 };
+
+void PrintTo(const ChevronCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ChevronLook : public ::testing::TestWithParam<ChevronCase>
 {
@@ -285,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(States, LogoLook, ::testing::Values(LogoState::plain, L
                          {
                              return std::string(testInfo.param == LogoState::plain     ? "Plain"
                                                 : testInfo.param == LogoState::hovered ? "Hovered"
-                                                                                   : "Pressed");
+                                                                                       : "Pressed");
                          });
 
 TEST(LogoLookTest, DrawsNothingWhenEitherImageIsMissing)
@@ -321,6 +331,58 @@ TEST(InvisibleButtonLookTest, DrawsNothingInAnyState)
         EXPECT_TRUE(fillsOf(rig.record()).empty());
     }
     button.setLookAndFeel(nullptr);
+}
+
+// The framework's highlighted and down arguments say what its own button state says; the looks
+// go by the button's pointer state alone.
+TEST(ButtonLooks, IgnoreTheFrameworksHighlightAndDownFlags)
+{
+    ToggleButtonLookAndFeel switchLook;
+    switchLook.colour = accent;
+    switchLook.thickness = 2.5f;
+    VButtonLookAndFeel chevronLook(true);
+    chevronLook.colour = accent;
+    LogoButtonLookAndFeel logoLook;
+    logoLook.logo = logoArtwork(accent);
+    logoLook.logoHover = logoArtwork(juce::Colours::white);
+
+    juce::ToggleButton switchButton;
+    switchButton.setSize(36, 14);
+    juce::TextButton chevronButton, logoButton;
+    chevronButton.setSize(25, 11);
+    logoButton.setSize(25, 20);
+
+    using Draw = std::function<void(juce::Graphics&, bool highlighted, bool down)>;
+    const std::vector<std::pair<juce::Button*, Draw>> looks{
+        {&switchButton, [&](juce::Graphics& g, bool highlighted, bool down)
+         { switchLook.drawTickBox(g, switchButton, 4, 0, 16, 16, false, true, highlighted, down); }},
+        {&chevronButton, [&](juce::Graphics& g, bool highlighted, bool down)
+         { chevronLook.drawButtonBackground(g, chevronButton, juce::Colours::lime, highlighted, down); }},
+        {&logoButton, [&](juce::Graphics& g, bool highlighted, bool down)
+         { logoLook.drawButtonBackground(g, logoButton, juce::Colours::lime, highlighted, down); }}};
+
+    for (auto& [button, draw] : looks)
+    {
+        const auto drawing = [&, d = draw](bool highlighted, bool down)
+        {
+            std::vector<DrawOp> ops;
+            PointerRig::offMessageThread(
+                [&] {
+                    ops = fillsOf(recordDrawing({0, 0, 40, 40}, [&](juce::Graphics& g) { d(g, highlighted, down); }));
+                });
+            return ops;
+        };
+
+        PointerRig rig(*button);
+        const auto plain = drawing(false, false);
+        EXPECT_TRUE(sameDrawing(drawing(true, false), plain));
+        EXPECT_TRUE(sameDrawing(drawing(true, true), plain));
+
+        rig.hover();
+        const auto hovered = drawing(false, false);
+        EXPECT_EQ(hovered.size(), plain.size() + 1);
+        EXPECT_TRUE(sameDrawing(drawing(true, true), hovered));
+    }
 }
 
 // ---- Label ----------------------------------------------------------------------------------

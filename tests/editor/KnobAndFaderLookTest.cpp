@@ -78,6 +78,11 @@ struct TurnCase
     float degrees;
 };
 
+void PrintTo(const TurnCase& c, std::ostream* os)
+{
+    *os << "value " << c.value << " turned by " << c.degrees << " degrees";
+}
+
 class KnobTurn : public KnobLook, public ::testing::WithParamInterface<TurnCase>
 {
 };
@@ -292,6 +297,11 @@ struct RadiusCase
     int lineThickness;
     int radius;
 };
+
+void PrintTo(const RadiusCase& c, std::ostream* os)
+{
+    *os << c.width << " wide, line " << c.lineThickness;
+}
 
 class FaderThumbRadius : public ::testing::TestWithParam<RadiusCase>
 {

@@ -38,17 +38,25 @@ public:
     void paint(juce::Component& control, int column, int row, const std::function<void(PointerRig&)>& state = {})
     {
         PointerRig rig(control);
+        const auto paintCell = [&]
+        {
+            juce::Graphics g(image);
+            g.addTransform(juce::AffineTransform::scale((float)zoom));
+            g.setOrigin(
+                {column * cellW + (cellW - control.getWidth()) / 2, row * cellH + (cellH - control.getHeight()) / 2});
+            control.paintEntireComponent(g, true);
+        };
+        // Hover and press show only off the message thread (see PointerRig); the plain state is
+        // painted where the framework paints.
         if (state)
+        {
             state(rig);
-        PointerRig::offMessageThread(
-            [&]
-            {
-                juce::Graphics g(image);
-                g.addTransform(juce::AffineTransform::scale((float)zoom));
-                g.setOrigin({column * cellW + (cellW - control.getWidth()) / 2,
-                             row * cellH + (cellH - control.getHeight()) / 2});
-                control.paintEntireComponent(g, true);
-            });
+            PointerRig::offMessageThread(paintCell);
+        }
+        else
+        {
+            paintCell();
+        }
     }
 
     void save(const juce::String& name)

@@ -48,6 +48,11 @@ struct AlphaCase
     juce::uint8 alpha;
 };
 
+void PrintTo(const AlphaCase& c, std::ostream* os)
+{
+    *os << "level " << c.level;
+}
+
 class LampAlpha : public Lamp, public ::testing::WithParamInterface<AlphaCase>
 {
 };
