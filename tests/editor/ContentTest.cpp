@@ -356,6 +356,16 @@ TEST_F(Content, OnlyTheTwoSyncedKnobsShowAValuePopupWhileDragged)
             const auto b = popup->getBounds().getCentre();
             EXPECT_TRUE(b.x < knob.getX() || b.x > knob.getRight()) << b.toString();
             EXPECT_TRUE(b.y > knob.getY() && b.y < knob.getBottom()) << b.toString();
+            if (&knob == &c.lfoSyncSpeedKnob)
+            {
+                // A picture of the popup for people to look at.
+                const auto image = c.createComponentSnapshot({0, 0, 320, 200}, true, 2.0f);
+                juce::File file(juce::String(BREVANTO_PICTURES_DIR) + "/editor-popup@2x.png");
+                file.getParentDirectory().createDirectory();
+                file.deleteFile();
+                juce::FileOutputStream out(file);
+                juce::PNGImageFormat().writeImageToStream(image, out);
+            }
         }
         else
         {
