@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -91,5 +92,11 @@ void ToneLadderStraightforward(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(ToneLadderProcess)->Arg(44100)->Arg(48000)->Arg(96000);
-BENCHMARK(ToneLadderStraightforward)->Arg(44100)->Arg(48000)->Arg(96000);
+// On a shared machine the fastest repetition is the steadiest figure.
+static double fastest(const std::vector<double>& v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+
+BENCHMARK(ToneLadderProcess)->Arg(44100)->Arg(48000)->Arg(96000)->ComputeStatistics("min", fastest);
+BENCHMARK(ToneLadderStraightforward)->Arg(44100)->Arg(48000)->Arg(96000)->ComputeStatistics("min", fastest);

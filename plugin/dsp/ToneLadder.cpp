@@ -37,20 +37,130 @@ void ToneLadder::prepare(float internalRate)
         s.resize(static_cast<size_t>(ladderFactor));
 }
 
-void ToneLadder::process(const float* const* in, float* const* out, int n) noexcept
+namespace
 {
-    cutoffSmoother.process(n);
-    resonanceSmoother.process(n);
-    for (ParamSmoother& s : mixSmoothers)
-        s.process(n);
-    if (n < 1)
-        return;
+// One resampling filter for both channels, with its coefficients and memories held locally for
+// the length of a chunk; the arithmetic is IirDesigner::process, operation for operation.
+template <int S> struct Cascade
+{
+    double b0[S], b1[S], b2[S], a1[S], a2[S];
+    double z1[S][2], z2[S][2];
 
-    const uint64_t K = ladderFactor;
+    explicit Cascade(const IirDesigner& f) noexcept
+    {
+        for (int s = 0; s < S; ++s)
+        {
+            const SosSection& c = f.sections[static_cast<size_t>(s)];
+            b0[s] = c.b0;
+            b1[s] = c.b1;
+            b2[s] = c.b2;
+            a1[s] = c.a1;
+            a2[s] = c.a2;
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                z1[s][ch] = f.channelStates[ch][static_cast<size_t>(s)].z1;
+                z2[s][ch] = f.channelStates[ch][static_cast<size_t>(s)].z2;
+            }
+        }
+    }
+
+    void storeInto(IirDesigner& f) const noexcept
+    {
+        for (int s = 0; s < S; ++s)
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                f.channelStates[ch][static_cast<size_t>(s)].z1 = z1[s][ch];
+                f.channelStates[ch][static_cast<size_t>(s)].z2 = z2[s][ch];
+            }
+    }
+
+    float run(float x, int ch) noexcept
+    {
+        double v = x;
+        for (int s = 0; s < S; ++s)
+        {
+            const double y = b0[s] * v + z1[s][ch];
+            z1[s][ch] = b1[s] * v + z2[s][ch] - a1[s] * y;
+            z2[s][ch] = b2[s] * v - a2[s] * y;
+            v = y;
+        }
+        return static_cast<float>(v);
+    }
+};
+
+template <int S> void processCascades(ToneLadder& t, const float* const* in, float* const* out, int n) noexcept
+{
+    Cascade<S> up(t.upFilter);
+    Cascade<S> down(t.downFilter);
+    const uint64_t K = t.ladderFactor;
+    const float gainK = static_cast<float>(K);
+    float* sub[2] = {t.subSamples[0].data(), t.subSamples[1].data()};
+    const float* gBuffer = t.cutoffSmoother.buffer;
+    const float* rBuffer = t.resonanceSmoother.buffer;
+    const float* mBuffer[5];
+    for (int m = 0; m < 5; ++m)
+        mBuffer[m] = t.mixSmoothers[m].buffer;
+    const float drive = t.drive, scale = t.scale, bias = t.bias, tanhBias = t.tanhBias;
+
+    float s[4][2];
+    for (int stage = 0; stage < 4; ++stage)
+        for (int c = 0; c < 2; ++c)
+            s[stage][c] = t.stageState[stage][c];
+    float y[4][2] = {};
+
     for (int i = 0; i < n; ++i)
     {
-        const float g = cutoffSmoother.buffer[i];
-        const float r = resonanceSmoother.buffer[i];
+        const float g = gBuffer[i];
+        const float r = rBuffer[i];
+        const float g2 = g * g;
+        const float g3 = g2 * g;
+        const float g4 = g3 * g;
+        const float D = g4 * r + g4 + 4.0f * g3 + 6.0f * g2 + 4.0f * g + 1.0f;
+        const float invD = 1.0f / D;
+        const float h = 1.0f + g;
+        const float h2 = h * h;
+        const float h3 = h2 * h;
+        const float m0 = mBuffer[0][i], m1 = mBuffer[1][i], m2 = mBuffer[2][i], m3 = mBuffer[3][i], m4 = mBuffer[4][i];
+        const float x[2] = {in[0][i], in[1][i]};
+
+        for (uint64_t j = 0; j < K; ++j)
+        {
+            for (int c = 0; c < 2; ++c)
+            {
+                const float u = up.run(j == 0 ? gainK * x[c] : 0.0f, c);
+                const float s1 = s[0][c], s2 = s[1][c], s3 = s[2][c], s4 = s[3][c];
+                y[0][c] = (h3 * s1 - g * h3 * u + r * g3 * s2 - r * g2 * h * s3 + r * g * h2 * s4) * invD;
+                y[1][c] = (h3 * s2 - g * h2 * s1 + g2 * h2 * u + r * g3 * s3 - r * g2 * h * s4) * invD;
+                y[2][c] = (h3 * s3 - g * h2 * s2 + g2 * h * s1 - g3 * h * u + r * g3 * s4) * invD;
+                y[3][c] = (h3 * s4 - g * h2 * s3 + g2 * h * s2 - g3 * s1 + g4 * u) * invD;
+                const float acc = (((m0 * u + m1 * y[0][c]) + m2 * y[1][c]) + m3 * y[2][c]) + m4 * y[3][c];
+                for (int stage = 0; stage < 4; ++stage)
+                    s[stage][c] = (std::tanh(drive * (2.0f * y[stage][c] - s[stage][c]) + bias) - tanhBias) * scale;
+                sub[c][j] = down.run(acc, c);
+            }
+        }
+        out[0][i] = sub[0][0];
+        out[1][i] = sub[1][0];
+    }
+
+    for (int stage = 0; stage < 4; ++stage)
+        for (int c = 0; c < 2; ++c)
+        {
+            t.stageState[stage][c] = s[stage][c];
+            t.stageOut[stage][c] = y[stage][c];
+        }
+    up.storeInto(t.upFilter);
+    down.storeInto(t.downFilter);
+}
+
+// Any other filter shape (never designed by prepare) runs through the filters' own process.
+void processAnyCascade(ToneLadder& t, const float* const* in, float* const* out, int n) noexcept
+{
+    const uint64_t K = t.ladderFactor;
+    for (int i = 0; i < n; ++i)
+    {
+        const float g = t.cutoffSmoother.buffer[i];
+        const float r = t.resonanceSmoother.buffer[i];
         const float g2 = g * g;
         const float g3 = g2 * g;
         const float g4 = g3 * g;
@@ -65,28 +175,64 @@ void ToneLadder::process(const float* const* in, float* const* out, int n) noexc
             const float x = in[c][i];
             for (uint64_t j = 0; j < K; ++j)
             {
-                const float u = upFilter.process(j == 0 ? static_cast<float>(K) * x : 0.0f, c);
-                const float s1 = stageState[0][c], s2 = stageState[1][c];
-                const float s3 = stageState[2][c], s4 = stageState[3][c];
+                const float u = t.upFilter.process(j == 0 ? static_cast<float>(K) * x : 0.0f, c);
+                const float s1 = t.stageState[0][c], s2 = t.stageState[1][c];
+                const float s3 = t.stageState[2][c], s4 = t.stageState[3][c];
                 float y[4];
                 y[0] = (h3 * s1 - g * h3 * u + r * g3 * s2 - r * g2 * h * s3 + r * g * h2 * s4) * invD;
                 y[1] = (h3 * s2 - g * h2 * s1 + g2 * h2 * u + r * g3 * s3 - r * g2 * h * s4) * invD;
                 y[2] = (h3 * s3 - g * h2 * s2 + g2 * h * s1 - g3 * h * u + r * g3 * s4) * invD;
                 y[3] = (h3 * s4 - g * h2 * s3 + g2 * h * s2 - g3 * s1 + g4 * u) * invD;
 
-                float acc = mixSmoothers[0].buffer[i] * u;
+                float acc = t.mixSmoothers[0].buffer[i] * u;
                 for (int stage = 0; stage < 4; ++stage)
                 {
-                    stageOut[stage][c] = y[stage];
-                    const float z = 2.0f * y[stage] - stageState[stage][c];
-                    stageState[stage][c] = (std::tanh(drive * z + bias) - tanhBias) * scale;
-                    acc = acc + mixSmoothers[stage + 1].buffer[i] * y[stage];
+                    t.stageOut[stage][c] = y[stage];
+                    const float z = 2.0f * y[stage] - t.stageState[stage][c];
+                    t.stageState[stage][c] = (std::tanh(t.drive * z + t.bias) - t.tanhBias) * t.scale;
+                    acc = acc + t.mixSmoothers[stage + 1].buffer[i] * y[stage];
                 }
-                subSamples[c][j] = downFilter.process(acc, c);
+                t.subSamples[c][j] = t.downFilter.process(acc, c);
             }
         }
-        out[0][i] = subSamples[0][0];
-        out[1][i] = subSamples[1][0];
+        out[0][i] = t.subSamples[0][0];
+        out[1][i] = t.subSamples[1][0];
+    }
+}
+} // namespace
+
+void ToneLadder::process(const float* const* in, float* const* out, int n) noexcept
+{
+    cutoffSmoother.process(n);
+    resonanceSmoother.process(n);
+    for (ParamSmoother& s : mixSmoothers)
+        s.process(n);
+    if (n < 1)
+        return;
+
+    const size_t count = upFilter.sections.size();
+    if (count != downFilter.sections.size())
+        return processAnyCascade(*this, in, out, n);
+    switch (count)
+    {
+    case 1:
+        return processCascades<1>(*this, in, out, n);
+    case 2:
+        return processCascades<2>(*this, in, out, n);
+    case 3:
+        return processCascades<3>(*this, in, out, n);
+    case 4:
+        return processCascades<4>(*this, in, out, n);
+    case 5:
+        return processCascades<5>(*this, in, out, n);
+    case 6:
+        return processCascades<6>(*this, in, out, n);
+    case 7:
+        return processCascades<7>(*this, in, out, n);
+    case 8:
+        return processCascades<8>(*this, in, out, n);
+    default:
+        return processAnyCascade(*this, in, out, n);
     }
 }
 } // namespace dsp
