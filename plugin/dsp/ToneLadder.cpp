@@ -39,29 +39,64 @@ void ToneLadder::prepare(float internalRate)
 
 namespace
 {
+// Both channels side by side in one register: every lane does exactly the scalar arithmetic.
+#if defined(__GNUC__) || defined(__clang__)
+using Double2 = double __attribute__((vector_size(16)));
+inline Double2 splat(double v) noexcept
+{
+    return Double2{v, v};
+}
+inline Double2 pair(float a, float b) noexcept
+{
+    return Double2{static_cast<double>(a), static_cast<double>(b)};
+}
+#else
+struct Double2
+{
+    double v[2];
+    double operator[](int i) const noexcept { return v[i]; }
+    friend Double2 operator+(Double2 a, Double2 b) noexcept { return {{a.v[0] + b.v[0], a.v[1] + b.v[1]}}; }
+    friend Double2 operator-(Double2 a, Double2 b) noexcept { return {{a.v[0] - b.v[0], a.v[1] - b.v[1]}}; }
+    friend Double2 operator*(Double2 a, Double2 b) noexcept { return {{a.v[0] * b.v[0], a.v[1] * b.v[1]}}; }
+};
+inline Double2 splat(double v) noexcept
+{
+    return {{v, v}};
+}
+inline Double2 pair(float a, float b) noexcept
+{
+    return {{static_cast<double>(a), static_cast<double>(b)}};
+}
+#endif
+
 // One resampling filter for both channels, with its coefficients and memories held locally for
 // the length of a chunk; the arithmetic is IirDesigner::process, operation for operation.
 template <int S> struct Cascade
 {
-    double b0[S], b1[S], b2[S], a1[S], a2[S];
-    double z1[S][2], z2[S][2];
+    Double2 b0[S], b1[S], b2[S], a1[S], a2[S];
+    Double2 z1[S], z2[S];
+    // The first section's input products for a stuffed zero (+0.0), which keep their signs.
+    Double2 zeroB0, zeroB1, zeroB2;
 
     explicit Cascade(const IirDesigner& f) noexcept
     {
         for (int s = 0; s < S; ++s)
         {
             const SosSection& c = f.sections[static_cast<size_t>(s)];
-            b0[s] = c.b0;
-            b1[s] = c.b1;
-            b2[s] = c.b2;
-            a1[s] = c.a1;
-            a2[s] = c.a2;
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                z1[s][ch] = f.channelStates[ch][static_cast<size_t>(s)].z1;
-                z2[s][ch] = f.channelStates[ch][static_cast<size_t>(s)].z2;
-            }
+            b0[s] = splat(c.b0);
+            b1[s] = splat(c.b1);
+            b2[s] = splat(c.b2);
+            a1[s] = splat(c.a1);
+            a2[s] = splat(c.a2);
+            const SectionState& left = f.channelStates[0][static_cast<size_t>(s)];
+            const SectionState& right = f.channelStates[1][static_cast<size_t>(s)];
+            z1[s] = Double2{left.z1, right.z1};
+            z2[s] = Double2{left.z2, right.z2};
         }
+        const Double2 zero = splat(0.0);
+        zeroB0 = b0[0] * zero;
+        zeroB1 = b1[0] * zero;
+        zeroB2 = b2[0] * zero;
     }
 
     void storeInto(IirDesigner& f) const noexcept
@@ -74,17 +109,28 @@ template <int S> struct Cascade
             }
     }
 
-    float run(float x, int ch) noexcept
+    Double2 run(Double2 v) noexcept
     {
-        double v = x;
         for (int s = 0; s < S; ++s)
-        {
-            const double y = b0[s] * v + z1[s][ch];
-            z1[s][ch] = b1[s] * v + z2[s][ch] - a1[s] * y;
-            z2[s][ch] = b2[s] * v - a2[s] * y;
-            v = y;
-        }
-        return static_cast<float>(v);
+            v = step(s, b0[s] * v, b1[s] * v, b2[s] * v);
+        return v;
+    }
+
+    Double2 runFromZero() noexcept
+    {
+        Double2 v = step(0, zeroB0, zeroB1, zeroB2);
+        for (int s = 1; s < S; ++s)
+            v = step(s, b0[s] * v, b1[s] * v, b2[s] * v);
+        return v;
+    }
+
+private:
+    Double2 step(int s, Double2 bv0, Double2 bv1, Double2 bv2) noexcept
+    {
+        const Double2 y = bv0 + z1[s];
+        z1[s] = bv1 + z2[s] - a1[s] * y;
+        z2[s] = bv2 - a2[s] * y;
+        return y;
     }
 };
 
@@ -125,19 +171,23 @@ template <int S> void processCascades(ToneLadder& t, const float* const* in, flo
 
         for (uint64_t j = 0; j < K; ++j)
         {
+            const Double2 uPair = j == 0 ? up.run(pair(gainK * x[0], gainK * x[1])) : up.runFromZero();
+            float acc[2];
             for (int c = 0; c < 2; ++c)
             {
-                const float u = up.run(j == 0 ? gainK * x[c] : 0.0f, c);
+                const float u = static_cast<float>(uPair[c]);
                 const float s1 = s[0][c], s2 = s[1][c], s3 = s[2][c], s4 = s[3][c];
                 y[0][c] = (h3 * s1 - g * h3 * u + r * g3 * s2 - r * g2 * h * s3 + r * g * h2 * s4) * invD;
                 y[1][c] = (h3 * s2 - g * h2 * s1 + g2 * h2 * u + r * g3 * s3 - r * g2 * h * s4) * invD;
                 y[2][c] = (h3 * s3 - g * h2 * s2 + g2 * h * s1 - g3 * h * u + r * g3 * s4) * invD;
                 y[3][c] = (h3 * s4 - g * h2 * s3 + g2 * h * s2 - g3 * s1 + g4 * u) * invD;
-                const float acc = (((m0 * u + m1 * y[0][c]) + m2 * y[1][c]) + m3 * y[2][c]) + m4 * y[3][c];
+                acc[c] = (((m0 * u + m1 * y[0][c]) + m2 * y[1][c]) + m3 * y[2][c]) + m4 * y[3][c];
                 for (int stage = 0; stage < 4; ++stage)
                     s[stage][c] = (std::tanh(drive * (2.0f * y[stage][c] - s[stage][c]) + bias) - tanhBias) * scale;
-                sub[c][j] = down.run(acc, c);
             }
+            const Double2 d = down.run(pair(acc[0], acc[1]));
+            sub[0][j] = static_cast<float>(d[0]);
+            sub[1][j] = static_cast<float>(d[1]);
         }
         out[0][i] = sub[0][0];
         out[1][i] = sub[1][0];
