@@ -42,32 +42,60 @@ namespace
 // Both channels side by side in one register: every lane does exactly the scalar arithmetic.
 #if defined(__GNUC__) || defined(__clang__)
 using Double2 = double __attribute__((vector_size(16)));
+using Float4 = float __attribute__((vector_size(16))); // lanes 0 and 1 used, 2 and 3 repeat them
+#else
+template <typename T, int N> struct Lanes
+{
+    T v[N];
+    T operator[](int i) const noexcept { return v[i]; }
+    T& operator[](int i) noexcept { return v[i]; }
+    friend Lanes operator+(Lanes a, Lanes b) noexcept
+    {
+        for (int i = 0; i < N; ++i)
+            a.v[i] = a.v[i] + b.v[i];
+        return a;
+    }
+    friend Lanes operator-(Lanes a, Lanes b) noexcept
+    {
+        for (int i = 0; i < N; ++i)
+            a.v[i] = a.v[i] - b.v[i];
+        return a;
+    }
+    friend Lanes operator*(Lanes a, Lanes b) noexcept
+    {
+        for (int i = 0; i < N; ++i)
+            a.v[i] = a.v[i] * b.v[i];
+        return a;
+    }
+};
+using Double2 = Lanes<double, 2>;
+using Float4 = Lanes<float, 4>;
+#endif
+
 inline Double2 splat(double v) noexcept
 {
     return Double2{v, v};
 }
-inline Double2 pair(float a, float b) noexcept
+
+inline Float4 splat(float v) noexcept
 {
-    return Double2{static_cast<double>(a), static_cast<double>(b)};
+    return Float4{v, v, v, v};
 }
-#else
-struct Double2
+
+inline Float4 channels(float left, float right) noexcept
 {
-    double v[2];
-    double operator[](int i) const noexcept { return v[i]; }
-    friend Double2 operator+(Double2 a, Double2 b) noexcept { return {{a.v[0] + b.v[0], a.v[1] + b.v[1]}}; }
-    friend Double2 operator-(Double2 a, Double2 b) noexcept { return {{a.v[0] - b.v[0], a.v[1] - b.v[1]}}; }
-    friend Double2 operator*(Double2 a, Double2 b) noexcept { return {{a.v[0] * b.v[0], a.v[1] * b.v[1]}}; }
-};
-inline Double2 splat(double v) noexcept
-{
-    return {{v, v}};
+    return Float4{left, right, left, right};
 }
-inline Double2 pair(float a, float b) noexcept
+
+inline Double2 widen(Float4 v) noexcept
 {
-    return {{static_cast<double>(a), static_cast<double>(b)}};
+    return Double2{static_cast<double>(v[0]), static_cast<double>(v[1])};
 }
-#endif
+
+inline Float4 narrow(Double2 v) noexcept
+{
+    return channels(static_cast<float>(v[0]), static_cast<float>(v[1]));
+}
 
 // One resampling filter for both channels, with its coefficients and memories held locally for
 // the length of a chunk; the arithmetic is IirDesigner::process, operation for operation.
@@ -148,44 +176,50 @@ template <int S> void processCascades(ToneLadder& t, const float* const* in, flo
         mBuffer[m] = t.mixSmoothers[m].buffer;
     const float drive = t.drive, scale = t.scale, bias = t.bias, tanhBias = t.tanhBias;
 
-    float s[4][2];
+    Float4 st[4];
     for (int stage = 0; stage < 4; ++stage)
-        for (int c = 0; c < 2; ++c)
-            s[stage][c] = t.stageState[stage][c];
-    float y[4][2] = {};
+        st[stage] = channels(t.stageState[stage][0], t.stageState[stage][1]);
+    Float4 y[4] = {};
+    const Float4 driveV = splat(drive), biasV = splat(bias), tanhBiasV = splat(tanhBias), scaleV = splat(scale);
+    const Float4 two = splat(2.0f);
 
     for (int i = 0; i < n; ++i)
     {
+        // Shared by both channels and every sub-sample; each product is the leading factor of a
+        // term of the solve, so forming it once changes no bit.
         const float g = gBuffer[i];
         const float r = rBuffer[i];
         const float g2 = g * g;
         const float g3 = g2 * g;
         const float g4 = g3 * g;
         const float D = g4 * r + g4 + 4.0f * g3 + 6.0f * g2 + 4.0f * g + 1.0f;
-        const float invD = 1.0f / D;
+        const Float4 invD = splat(1.0f / D);
         const float h = 1.0f + g;
         const float h2 = h * h;
         const float h3 = h2 * h;
-        const float m0 = mBuffer[0][i], m1 = mBuffer[1][i], m2 = mBuffer[2][i], m3 = mBuffer[3][i], m4 = mBuffer[4][i];
-        const float x[2] = {in[0][i], in[1][i]};
+        const Float4 cA = splat(h3), cB1 = splat(g * h3), cC1 = splat(r * g3), cE1 = splat(r * g2 * h),
+                     cF1 = splat(r * g * h2), cB2 = splat(g * h2), cC2 = splat(g2 * h2), cC3 = splat(g2 * h),
+                     cE3 = splat(g3 * h), cG3 = splat(g3), cG4 = splat(g4);
+        const Float4 m0 = splat(mBuffer[0][i]), m1 = splat(mBuffer[1][i]), m2 = splat(mBuffer[2][i]),
+                     m3 = splat(mBuffer[3][i]), m4 = splat(mBuffer[4][i]);
+        const float x0 = in[0][i], x1 = in[1][i];
 
         for (uint64_t j = 0; j < K; ++j)
         {
-            const Double2 uPair = j == 0 ? up.run(pair(gainK * x[0], gainK * x[1])) : up.runFromZero();
-            float acc[2];
-            for (int c = 0; c < 2; ++c)
+            const Float4 u = narrow(j == 0 ? up.run(widen(channels(gainK * x0, gainK * x1))) : up.runFromZero());
+            const Float4 s1 = st[0], s2 = st[1], s3 = st[2], s4 = st[3];
+            y[0] = (cA * s1 - cB1 * u + cC1 * s2 - cE1 * s3 + cF1 * s4) * invD;
+            y[1] = (cA * s2 - cB2 * s1 + cC2 * u + cC1 * s3 - cE1 * s4) * invD;
+            y[2] = (cA * s3 - cB2 * s2 + cC3 * s1 - cE3 * u + cC1 * s4) * invD;
+            y[3] = (cA * s4 - cB2 * s3 + cC3 * s2 - cG3 * s1 + cG4 * u) * invD;
+            const Float4 acc = m0 * u + m1 * y[0] + m2 * y[1] + m3 * y[2] + m4 * y[3];
+            for (int stage = 0; stage < 4; ++stage)
             {
-                const float u = static_cast<float>(uPair[c]);
-                const float s1 = s[0][c], s2 = s[1][c], s3 = s[2][c], s4 = s[3][c];
-                y[0][c] = (h3 * s1 - g * h3 * u + r * g3 * s2 - r * g2 * h * s3 + r * g * h2 * s4) * invD;
-                y[1][c] = (h3 * s2 - g * h2 * s1 + g2 * h2 * u + r * g3 * s3 - r * g2 * h * s4) * invD;
-                y[2][c] = (h3 * s3 - g * h2 * s2 + g2 * h * s1 - g3 * h * u + r * g3 * s4) * invD;
-                y[3][c] = (h3 * s4 - g * h2 * s3 + g2 * h * s2 - g3 * s1 + g4 * u) * invD;
-                acc[c] = (((m0 * u + m1 * y[0][c]) + m2 * y[1][c]) + m3 * y[2][c]) + m4 * y[3][c];
-                for (int stage = 0; stage < 4; ++stage)
-                    s[stage][c] = (std::tanh(drive * (2.0f * y[stage][c] - s[stage][c]) + bias) - tanhBias) * scale;
+                const Float4 z = driveV * (two * y[stage] - st[stage]) + biasV;
+                const Float4 th = channels(std::tanh(z[0]), std::tanh(z[1]));
+                st[stage] = (th - tanhBiasV) * scaleV;
             }
-            const Double2 d = down.run(pair(acc[0], acc[1]));
+            const Double2 d = down.run(widen(acc));
             sub[0][j] = static_cast<float>(d[0]);
             sub[1][j] = static_cast<float>(d[1]);
         }
@@ -196,7 +230,7 @@ template <int S> void processCascades(ToneLadder& t, const float* const* in, flo
     for (int stage = 0; stage < 4; ++stage)
         for (int c = 0; c < 2; ++c)
         {
-            t.stageState[stage][c] = s[stage][c];
+            t.stageState[stage][c] = st[stage][c];
             t.stageOut[stage][c] = y[stage][c];
         }
     up.storeInto(t.upFilter);
