@@ -1,5 +1,7 @@
 #include "ToneLadder.h"
 
+#include "Lanes.h"
+
 #include <cmath>
 
 namespace dsp
@@ -39,52 +41,94 @@ void ToneLadder::prepare(float internalRate)
 
 namespace
 {
-// Both channels side by side in one register: every lane does exactly the scalar arithmetic.
-#if defined(__GNUC__) || defined(__clang__)
-using Double2 = double __attribute__((vector_size(16)));
-using Float4 = float __attribute__((vector_size(16))); // lanes 0 and 1 used, 2 and 3 repeat them
-#else
-template <typename T, int N> struct Lanes
+// The straightforward form, for filter shapes that prepare never designs (and compilers without
+// packed vectors): the filters' own process, one channel and one sub-sample at a time.
+void processAnyCascade(ToneLadder& t, const float* const* in, float* const* out, int n) noexcept
 {
-    T v[N];
-    T operator[](int i) const noexcept { return v[i]; }
-    T& operator[](int i) noexcept { return v[i]; }
-    friend Lanes operator+(Lanes a, Lanes b) noexcept
+    const uint64_t K = t.ladderFactor;
+    for (int i = 0; i < n; ++i)
     {
-        for (int i = 0; i < N; ++i)
-            a.v[i] = a.v[i] + b.v[i];
-        return a;
-    }
-    friend Lanes operator-(Lanes a, Lanes b) noexcept
-    {
-        for (int i = 0; i < N; ++i)
-            a.v[i] = a.v[i] - b.v[i];
-        return a;
-    }
-    friend Lanes operator*(Lanes a, Lanes b) noexcept
-    {
-        for (int i = 0; i < N; ++i)
-            a.v[i] = a.v[i] * b.v[i];
-        return a;
-    }
-};
-using Double2 = Lanes<double, 2>;
-using Float4 = Lanes<float, 4>;
-#endif
+        const float g = t.cutoffSmoother.buffer[i];
+        const float r = t.resonanceSmoother.buffer[i];
+        const float g2 = g * g;
+        const float g3 = g2 * g;
+        const float g4 = g3 * g;
+        const float D = g4 * r + g4 + 4.0f * g3 + 6.0f * g2 + 4.0f * g + 1.0f;
+        const float invD = 1.0f / D;
+        const float h = 1.0f + g;
+        const float h2 = h * h;
+        const float h3 = h2 * h;
 
-inline Double2 splat(double v) noexcept
-{
-    return Double2{v, v};
+        for (int c = 0; c < 2; ++c)
+        {
+            const float x = in[c][i];
+            for (uint64_t j = 0; j < K; ++j)
+            {
+                const float u = t.upFilter.process(j == 0 ? static_cast<float>(K) * x : 0.0f, c);
+                const float s1 = t.stageState[0][c], s2 = t.stageState[1][c];
+                const float s3 = t.stageState[2][c], s4 = t.stageState[3][c];
+                float y[4];
+                y[0] = (h3 * s1 - g * h3 * u + r * g3 * s2 - r * g2 * h * s3 + r * g * h2 * s4) * invD;
+                y[1] = (h3 * s2 - g * h2 * s1 + g2 * h2 * u + r * g3 * s3 - r * g2 * h * s4) * invD;
+                y[2] = (h3 * s3 - g * h2 * s2 + g2 * h * s1 - g3 * h * u + r * g3 * s4) * invD;
+                y[3] = (h3 * s4 - g * h2 * s3 + g2 * h * s2 - g3 * s1 + g4 * u) * invD;
+
+                float acc = t.mixSmoothers[0].buffer[i] * u;
+                for (int stage = 0; stage < 4; ++stage)
+                {
+                    t.stageOut[stage][c] = y[stage];
+                    const float z = 2.0f * y[stage] - t.stageState[stage][c];
+                    t.stageState[stage][c] = (std::tanh(t.drive * z + t.bias) - t.tanhBias) * t.scale;
+                    acc = acc + t.mixSmoothers[stage + 1].buffer[i] * y[stage];
+                }
+                t.subSamples[c][j] = t.downFilter.process(acc, c);
+            }
+        }
+        out[0][i] = t.subSamples[0][0];
+        out[1][i] = t.subSamples[1][0];
+    }
 }
 
-inline Float4 splat(float v) noexcept
+#if DSP_HAS_LANES
+using lanes::Double2;
+using lanes::Float4;
+using lanes::splat;
+
+// Lanes 0 and 1 hold channels 0 and 1 of one quantity, lanes 2 and 3 those of a second one.
+inline Float4 pairOf(float first, float second) noexcept
 {
-    return Float4{v, v, v, v};
+    return Float4{first, first, second, second};
 }
 
 inline Float4 channels(float left, float right) noexcept
 {
     return Float4{left, right, left, right};
+}
+
+#if defined(__clang__)
+#define DSP_SHUFFLE(a, b, i0, i1, i2, i3) __builtin_shufflevector(a, b, i0, i1, i2, i3)
+#else
+#define DSP_SHUFFLE(a, b, i0, i1, i2, i3) __builtin_shuffle(a, b, lanes::Int4{i0, i1, i2, i3})
+#endif
+
+inline Float4 firstOf(Float4 a) noexcept // [a.first | a.first]
+{
+    return DSP_SHUFFLE(a, a, 0, 1, 0, 1);
+}
+
+inline Float4 secondOf(Float4 a) noexcept // [a.second | a.second]
+{
+    return DSP_SHUFFLE(a, a, 2, 3, 2, 3);
+}
+
+inline Float4 firsts(Float4 a, Float4 b) noexcept // [a.first | b.first]
+{
+    return DSP_SHUFFLE(a, b, 0, 1, 4, 5);
+}
+
+inline Float4 secondFirst(Float4 a, Float4 b) noexcept // [a.second | b.first]
+{
+    return DSP_SHUFFLE(a, b, 2, 3, 4, 5);
 }
 
 inline Double2 widen(Float4 v) noexcept
@@ -98,7 +142,7 @@ inline Float4 narrow(Double2 v) noexcept
 }
 
 // One resampling filter for both channels, with its coefficients and memories held locally for
-// the length of a chunk; the arithmetic is IirDesigner::process, operation for operation.
+// the length of a chunk; lane by lane the arithmetic of IirDesigner::process.
 template <int S> struct Cascade
 {
     Double2 b0[S], b1[S], b2[S], a1[S], a2[S];
@@ -162,127 +206,137 @@ private:
     }
 };
 
-template <int S> void processCascades(ToneLadder& t, const float* const* in, float* const* out, int n) noexcept
+// Sub-samples per pass of the blocked loop below.
+constexpr int kPassLength = 256;
+
+// The chunk runs in blocks, each in three passes: the image filter over the whole block, the
+// ladder, then the band-limit filter. Neither filter depends on the ladder's memories, so each
+// pass is one tight recurrence; every memory still sees its own operations in the same order.
+//
+// The ladder keeps its stages in pairs: s12 holds stages 1 and 2 of both channels, s34 stages 3
+// and 4. A term whose sign differs between the two stages of a pair adds the negated product,
+// which equals subtracting the product.
+template <int S, bool kUnitGains>
+void processCascades(ToneLadder& t, const float* const* in, float* const* out, int n) noexcept
 {
     Cascade<S> up(t.upFilter);
     Cascade<S> down(t.downFilter);
-    const uint64_t K = t.ladderFactor;
-    const float gainK = static_cast<float>(K);
+    const int K = static_cast<int>(t.ladderFactor);
+    const float gainK = static_cast<float>(t.ladderFactor);
+    const int perPass = kPassLength / K;
     float* sub[2] = {t.subSamples[0].data(), t.subSamples[1].data()};
     const float* gBuffer = t.cutoffSmoother.buffer;
     const float* rBuffer = t.resonanceSmoother.buffer;
     const float* mBuffer[5];
     for (int m = 0; m < 5; ++m)
         mBuffer[m] = t.mixSmoothers[m].buffer;
-    const float drive = t.drive, scale = t.scale, bias = t.bias, tanhBias = t.tanhBias;
-
-    Float4 st[4];
-    for (int stage = 0; stage < 4; ++stage)
-        st[stage] = channels(t.stageState[stage][0], t.stageState[stage][1]);
-    Float4 y[4] = {};
-    const Float4 driveV = splat(drive), biasV = splat(bias), tanhBiasV = splat(tanhBias), scaleV = splat(scale);
+    const Float4 drive = splat(t.drive), bias = splat(t.bias), tanhBias = splat(t.tanhBias), scale = splat(t.scale);
     const Float4 two = splat(2.0f);
 
-    for (int i = 0; i < n; ++i)
-    {
-        // Shared by both channels and every sub-sample; each product is the leading factor of a
-        // term of the solve, so forming it once changes no bit.
-        const float g = gBuffer[i];
-        const float r = rBuffer[i];
-        const float g2 = g * g;
-        const float g3 = g2 * g;
-        const float g4 = g3 * g;
-        const float D = g4 * r + g4 + 4.0f * g3 + 6.0f * g2 + 4.0f * g + 1.0f;
-        const Float4 invD = splat(1.0f / D);
-        const float h = 1.0f + g;
-        const float h2 = h * h;
-        const float h3 = h2 * h;
-        const Float4 cA = splat(h3), cB1 = splat(g * h3), cC1 = splat(r * g3), cE1 = splat(r * g2 * h),
-                     cF1 = splat(r * g * h2), cB2 = splat(g * h2), cC2 = splat(g2 * h2), cC3 = splat(g2 * h),
-                     cE3 = splat(g3 * h), cG3 = splat(g3), cG4 = splat(g4);
-        const Float4 m0 = splat(mBuffer[0][i]), m1 = splat(mBuffer[1][i]), m2 = splat(mBuffer[2][i]),
-                     m3 = splat(mBuffer[3][i]), m4 = splat(mBuffer[4][i]);
-        const float x0 = in[0][i], x1 = in[1][i];
+    Float4 s12 = Float4{t.stageState[0][0], t.stageState[0][1], t.stageState[1][0], t.stageState[1][1]};
+    Float4 s34 = Float4{t.stageState[2][0], t.stageState[2][1], t.stageState[3][0], t.stageState[3][1]};
+    Float4 y12 = {}, y34 = {};
+    Float4 u[kPassLength];
+    Float4 acc[kPassLength];
 
-        for (uint64_t j = 0; j < K; ++j)
+    for (int start = 0; start < n; start += perPass)
+    {
+        const int count = n - start < perPass ? n - start : perPass;
+
+        for (int i = 0; i < count; ++i)
         {
-            const Float4 u = narrow(j == 0 ? up.run(widen(channels(gainK * x0, gainK * x1))) : up.runFromZero());
-            const Float4 s1 = st[0], s2 = st[1], s3 = st[2], s4 = st[3];
-            y[0] = (cA * s1 - cB1 * u + cC1 * s2 - cE1 * s3 + cF1 * s4) * invD;
-            y[1] = (cA * s2 - cB2 * s1 + cC2 * u + cC1 * s3 - cE1 * s4) * invD;
-            y[2] = (cA * s3 - cB2 * s2 + cC3 * s1 - cE3 * u + cC1 * s4) * invD;
-            y[3] = (cA * s4 - cB2 * s3 + cC3 * s2 - cG3 * s1 + cG4 * u) * invD;
-            const Float4 acc = m0 * u + m1 * y[0] + m2 * y[1] + m3 * y[2] + m4 * y[3];
-            for (int stage = 0; stage < 4; ++stage)
-            {
-                const Float4 z = driveV * (two * y[stage] - st[stage]) + biasV;
-                const Float4 th = channels(std::tanh(z[0]), std::tanh(z[1]));
-                st[stage] = (th - tanhBiasV) * scaleV;
-            }
-            const Double2 d = down.run(widen(acc));
-            sub[0][j] = static_cast<float>(d[0]);
-            sub[1][j] = static_cast<float>(d[1]);
+            Float4* uSample = u + i * K;
+            uSample[0] = narrow(up.run(widen(channels(gainK * in[0][start + i], gainK * in[1][start + i]))));
+            for (int j = 1; j < K; ++j)
+                uSample[j] = narrow(up.runFromZero());
         }
-        out[0][i] = sub[0][0];
-        out[1][i] = sub[1][0];
+
+        for (int i = 0; i < count; ++i)
+        {
+            // Shared by both channels and every sub-sample; each product is the leading factor of
+            // a term of the solve, so forming it once changes no bit.
+            const int at = start + i;
+            const float g = gBuffer[at];
+            const float r = rBuffer[at];
+            const float g2 = g * g;
+            const float g3 = g2 * g;
+            const float g4 = g3 * g;
+            const float D = g4 * r + g4 + 4.0f * g3 + 6.0f * g2 + 4.0f * g + 1.0f;
+            const Float4 invD = splat(1.0f / D);
+            const float h = 1.0f + g;
+            const float h2 = h * h;
+            const float h3 = h2 * h;
+            const float rg2h = r * g2 * h, rg3 = r * g3, gh2 = g * h2;
+            const Float4 cA = splat(h3);
+            const Float4 c12b = pairOf(g * h3, gh2), c12c = pairOf(rg3, g2 * h2), c12d = pairOf(-rg2h, rg3),
+                         c12e = pairOf(r * g * h2, -rg2h);
+            const Float4 c34b = splat(gh2), c34c = splat(g2 * h), c34d = pairOf(g3 * h, g3), c34e = pairOf(rg3, g4);
+            const Float4 m0 = splat(mBuffer[0][at]), m12 = pairOf(mBuffer[1][at], mBuffer[2][at]),
+                         m34 = pairOf(mBuffer[3][at], mBuffer[4][at]);
+
+            for (int j = 0; j < K; ++j)
+            {
+                const Float4 uj = u[i * K + j];
+                const Float4 us1 = firsts(uj, s12);
+                y12 = ((((cA * s12 - c12b * us1) + c12c * secondFirst(s12, uj)) + c12d * firstOf(s34)) +
+                       c12e * secondOf(s34)) *
+                      invD;
+                y34 = ((((cA * s34 - c34b * secondFirst(s12, s34)) + c34c * s12) - c34d * us1) +
+                       c34e * secondFirst(s34, uj)) *
+                      invD;
+                const Float4 mix12 = m12 * y12, mix34 = m34 * y34;
+                acc[i * K + j] = (((m0 * uj + mix12) + secondOf(mix12)) + mix34) + secondOf(mix34);
+                if (kUnitGains) // multiplying by 1 changes no bit
+                {
+                    s12 = lanes::tanh((two * y12 - s12) + bias) - tanhBias;
+                    s34 = lanes::tanh((two * y34 - s34) + bias) - tanhBias;
+                }
+                else
+                {
+                    s12 = (lanes::tanh(drive * (two * y12 - s12) + bias) - tanhBias) * scale;
+                    s34 = (lanes::tanh(drive * (two * y34 - s34) + bias) - tanhBias) * scale;
+                }
+            }
+        }
+
+        for (int i = 0; i < count; ++i)
+        {
+            for (int j = 0; j < K; ++j)
+            {
+                const Double2 d = down.run(widen(acc[i * K + j]));
+                sub[0][j] = static_cast<float>(d[0]);
+                sub[1][j] = static_cast<float>(d[1]);
+            }
+            out[0][start + i] = sub[0][0];
+            out[1][start + i] = sub[1][0];
+        }
     }
 
-    for (int stage = 0; stage < 4; ++stage)
-        for (int c = 0; c < 2; ++c)
-        {
-            t.stageState[stage][c] = st[stage][c];
-            t.stageOut[stage][c] = y[stage][c];
-        }
+    for (int c = 0; c < 2; ++c)
+    {
+        t.stageState[0][c] = s12[c];
+        t.stageState[1][c] = s12[c + 2];
+        t.stageState[2][c] = s34[c];
+        t.stageState[3][c] = s34[c + 2];
+        t.stageOut[0][c] = y12[c];
+        t.stageOut[1][c] = y12[c + 2];
+        t.stageOut[2][c] = y34[c];
+        t.stageOut[3][c] = y34[c + 2];
+    }
     up.storeInto(t.upFilter);
     down.storeInto(t.downFilter);
 }
 
-// Any other filter shape (never designed by prepare) runs through the filters' own process.
-void processAnyCascade(ToneLadder& t, const float* const* in, float* const* out, int n) noexcept
-{
-    const uint64_t K = t.ladderFactor;
-    for (int i = 0; i < n; ++i)
-    {
-        const float g = t.cutoffSmoother.buffer[i];
-        const float r = t.resonanceSmoother.buffer[i];
-        const float g2 = g * g;
-        const float g3 = g2 * g;
-        const float g4 = g3 * g;
-        const float D = g4 * r + g4 + 4.0f * g3 + 6.0f * g2 + 4.0f * g + 1.0f;
-        const float invD = 1.0f / D;
-        const float h = 1.0f + g;
-        const float h2 = h * h;
-        const float h3 = h2 * h;
-
-        for (int c = 0; c < 2; ++c)
-        {
-            const float x = in[c][i];
-            for (uint64_t j = 0; j < K; ++j)
-            {
-                const float u = t.upFilter.process(j == 0 ? static_cast<float>(K) * x : 0.0f, c);
-                const float s1 = t.stageState[0][c], s2 = t.stageState[1][c];
-                const float s3 = t.stageState[2][c], s4 = t.stageState[3][c];
-                float y[4];
-                y[0] = (h3 * s1 - g * h3 * u + r * g3 * s2 - r * g2 * h * s3 + r * g * h2 * s4) * invD;
-                y[1] = (h3 * s2 - g * h2 * s1 + g2 * h2 * u + r * g3 * s3 - r * g2 * h * s4) * invD;
-                y[2] = (h3 * s3 - g * h2 * s2 + g2 * h * s1 - g3 * h * u + r * g3 * s4) * invD;
-                y[3] = (h3 * s4 - g * h2 * s3 + g2 * h * s2 - g3 * s1 + g4 * u) * invD;
-
-                float acc = t.mixSmoothers[0].buffer[i] * u;
-                for (int stage = 0; stage < 4; ++stage)
-                {
-                    t.stageOut[stage][c] = y[stage];
-                    const float z = 2.0f * y[stage] - t.stageState[stage][c];
-                    t.stageState[stage][c] = (std::tanh(t.drive * z + t.bias) - t.tanhBias) * t.scale;
-                    acc = acc + t.mixSmoothers[stage + 1].buffer[i] * y[stage];
-                }
-                t.subSamples[c][j] = t.downFilter.process(acc, c);
-            }
-        }
-        out[0][i] = t.subSamples[0][0];
-        out[1][i] = t.subSamples[1][0];
-    }
-}
+constexpr int kMaxFastSections = 8;
+using Kernel = void (*)(ToneLadder&, const float* const*, float* const*, int) noexcept;
+// One instantiation per section count up to kMaxFastSections, with general and with unit gains.
+template <bool kUnitGains>
+constexpr Kernel kernels[kMaxFastSections] = {processCascades<1, kUnitGains>, processCascades<2, kUnitGains>,
+                                              processCascades<3, kUnitGains>, processCascades<4, kUnitGains>,
+                                              processCascades<5, kUnitGains>, processCascades<6, kUnitGains>,
+                                              processCascades<7, kUnitGains>, processCascades<8, kUnitGains>};
+#undef DSP_SHUFFLE
+#endif
 } // namespace
 
 void ToneLadder::process(const float* const* in, float* const* out, int n) noexcept
@@ -294,29 +348,17 @@ void ToneLadder::process(const float* const* in, float* const* out, int n) noexc
     if (n < 1)
         return;
 
+#if DSP_HAS_LANES
     const size_t count = upFilter.sections.size();
-    if (count != downFilter.sections.size())
+    if (count != downFilter.sections.size() || count < 1 || count > kMaxFastSections ||
+        ladderFactor > static_cast<uint64_t>(kPassLength))
         return processAnyCascade(*this, in, out, n);
-    switch (count)
-    {
-    case 1:
-        return processCascades<1>(*this, in, out, n);
-    case 2:
-        return processCascades<2>(*this, in, out, n);
-    case 3:
-        return processCascades<3>(*this, in, out, n);
-    case 4:
-        return processCascades<4>(*this, in, out, n);
-    case 5:
-        return processCascades<5>(*this, in, out, n);
-    case 6:
-        return processCascades<6>(*this, in, out, n);
-    case 7:
-        return processCascades<7>(*this, in, out, n);
-    case 8:
-        return processCascades<8>(*this, in, out, n);
-    default:
-        return processAnyCascade(*this, in, out, n);
-    }
+    if (drive == 1.0f && scale == 1.0f)
+        kernels<true>[count - 1](*this, in, out, n);
+    else
+        kernels<false>[count - 1](*this, in, out, n);
+#else
+    processAnyCascade(*this, in, out, n);
+#endif
 }
 } // namespace dsp

@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace
 {
@@ -359,18 +364,66 @@ TEST(ToneLadder, ColourWeightsGiveLowAndHighPassesOfTheSlopeOrder)
     }
 }
 
+#if defined(__SSE__)
+// Flush-to-zero and denormals-are-zero, as the processor runs its blocks.
+struct FlushDenormals
+{
+    unsigned int saved = _mm_getcsr();
+    FlushDenormals() { _mm_setcsr(saved | 0x8040u); }
+    ~FlushDenormals() { _mm_setcsr(saved); }
+};
+#endif
+
 // The optimised process against the straightforward one: every output and memory bit equal while
-// the controls glide, at both ladder factors, in place and with chunk lengths of all kinds.
+// the controls glide and the input swings from silence (memories decaying through the subnormal
+// range) to large values, in place and with chunk lengths of all kinds.
 TEST(ToneLadder, MatchesTheStraightforwardFormBitForBit)
 {
-    for (float rate : {44100.0f, 48000.0f, 96000.0f})
+    struct Case
     {
-        SCOPED_TRACE(rate);
-        Ladder fast(rate, 800.0f, 0.3f, {0.2f, 1, 0, 0.5f, 0});
-        Ladder slow(rate, 800.0f, 0.3f, {0.2f, 1, 0, 0.5f, 0});
+        const char* name;
+        float rate;
+        float drive = 1.0f, scale = 1.0f, bias = 0.1f;
+        double upAttenuationDb = -90.0, downAttenuationDb = -90.0; // redesigns other cascades
+        bool flushDenormals = false;
+    };
+    const Case cases[] = {
+        {"44.1 kHz", 44100.0f},
+        {"48 kHz", 48000.0f},
+        {"96 kHz", 96000.0f},
+        {"other saturator", 44100.0f, 1.7f, 0.6f, 0.25f},
+        {"other saturator, 96 kHz", 96000.0f, 0.5f, 1.3f, -0.2f},
+        {"ladder factor 4", 22050.0f},
+        {"four sections", 44100.0f, 1.0f, 1.0f, 0.1f, -30.0, -30.0},
+        {"more sections than the fast path", 44100.0f, 1.0f, 1.0f, 0.1f, -250.0, -250.0},
+        {"unequal cascades", 44100.0f, 1.0f, 1.0f, 0.1f, -90.0, -60.0},
+        {"denormals flushed", 44100.0f, 1.0f, 1.0f, 0.1f, -90.0, -90.0, true},
+        {"denormals flushed, other saturator", 96000.0f, 1.2f, 0.9f, 0.1f, -90.0, -90.0, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+#if defined(__SSE__)
+        std::unique_ptr<FlushDenormals> flush;
+        if (c.flushDenormals)
+            flush = std::make_unique<FlushDenormals>();
+#endif
+        Ladder fast(c.rate, 800.0f, 0.3f, {0.2f, 1, 0, 0.5f, 0});
+        Ladder slow(c.rate, 800.0f, 0.3f, {0.2f, 1, 0, 0.5f, 0});
+        for (Ladder* l : {&fast, &slow})
+        {
+            l->t->drive = c.drive;
+            l->t->scale = c.scale;
+            l->t->bias = c.bias;
+            l->t->tanhBias = std::tanh(c.bias);
+            l->t->upFilter.attenuationDb = c.upAttenuationDb;
+            l->t->upFilter.design();
+            l->t->downFilter.attenuationDb = c.downAttenuationDb;
+            l->t->downFilter.design();
+        }
         std::mt19937 rng(10);
         std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-        for (int chunk = 0; chunk < 40; ++chunk)
+        for (int chunk = 0; chunk < 30; ++chunk)
         {
             if (chunk % 3 == 0)
             {
@@ -383,7 +436,7 @@ TEST(ToneLadder, MatchesTheStraightforwardFormBitForBit)
                 slow.setControls(cutoff, resonance, w);
             }
             const int n = chunk % 7 == 0 ? 1 : static_cast<int>(1 + unit(rng) * (dsp::kChunkCapacity - 1));
-            const float amplitude = chunk % 5 == 4 ? 200.0f : 1.0f;
+            const float amplitude = chunk % 5 == 4 ? 200.0f : (chunk % 5 == 2 ? 0.0f : 1.0f);
             auto left = noise(static_cast<size_t>(n), amplitude, static_cast<unsigned>(100 + chunk));
             auto right = chunk % 4 == 0 ? left : noise(static_cast<size_t>(n), amplitude, 200u + chunk);
             const auto inLeft = left, inRight = right;
