@@ -206,12 +206,12 @@ private:
     }
 };
 
-// Sub-samples per pass of the blocked loop below.
-constexpr int kPassLength = 256;
+// Largest ladder factor of the fast path (prepare gives 1 or 2 at the chain's rates).
+constexpr int kMaxFastFactor = 8;
 
-// The chunk runs in blocks, each in three passes: the image filter over the whole block, the
-// ladder, then the band-limit filter. Neither filter depends on the ladder's memories, so each
-// pass is one tight recurrence; every memory still sees its own operations in the same order.
+// The image filter runs one internal sample ahead of the ladder and the band-limit filter one
+// behind it: neither depends on the ladder's memories, so their steps fill the time the ladder's
+// saturators leave free, while every memory still sees its own operations in the same order.
 //
 // The ladder keeps its stages in pairs: s12 holds stages 1 and 2 of both channels, s34 stages 3
 // and 4. A term whose sign differs between the two stages of a pair adds the negated product,
@@ -223,7 +223,6 @@ void processCascades(ToneLadder& t, const float* const* in, float* const* out, i
     Cascade<S> down(t.downFilter);
     const int K = static_cast<int>(t.ladderFactor);
     const float gainK = static_cast<float>(t.ladderFactor);
-    const int perPass = kPassLength / K;
     float* sub[2] = {t.subSamples[0].data(), t.subSamples[1].data()};
     const float* gBuffer = t.cutoffSmoother.buffer;
     const float* rBuffer = t.resonanceSmoother.buffer;
@@ -236,81 +235,87 @@ void processCascades(ToneLadder& t, const float* const* in, float* const* out, i
     Float4 s12 = Float4{t.stageState[0][0], t.stageState[0][1], t.stageState[1][0], t.stageState[1][1]};
     Float4 s34 = Float4{t.stageState[2][0], t.stageState[2][1], t.stageState[3][0], t.stageState[3][1]};
     Float4 y12 = {}, y34 = {};
-    Float4 u[kPassLength];
-    Float4 acc[kPassLength];
+    Float4 u[2][kMaxFastFactor];   // sub-samples of the image filter, by parity of the internal sample
+    Float4 acc[2][kMaxFastFactor]; // mixes waiting for the band-limit filter, likewise
 
-    for (int start = 0; start < n; start += perPass)
+    auto upStep = [&](int i, int j) noexcept
+    { return narrow(j == 0 ? up.run(widen(channels(gainK * in[0][i], gainK * in[1][i]))) : up.runFromZero()); };
+    auto downStep = [&](const Float4& mix, int j) noexcept
     {
-        const int count = n - start < perPass ? n - start : perPass;
+        const Double2 d = down.run(widen(mix));
+        sub[0][j] = static_cast<float>(d[0]);
+        sub[1][j] = static_cast<float>(d[1]);
+    };
 
-        for (int i = 0; i < count; ++i)
+    for (int j = 0; j < K; ++j)
+        u[0][j] = upStep(0, j);
+
+    for (int i = 0; i < n; ++i)
+    {
+        // Shared by both channels and every sub-sample; each product is the leading factor of a
+        // term of the solve, so forming it once changes no bit.
+        const float g = gBuffer[i];
+        const float r = rBuffer[i];
+        const float g2 = g * g;
+        const float g3 = g2 * g;
+        const float g4 = g3 * g;
+        const float D = g4 * r + g4 + 4.0f * g3 + 6.0f * g2 + 4.0f * g + 1.0f;
+        const Float4 invD = splat(1.0f / D);
+        const float h = 1.0f + g;
+        const float h2 = h * h;
+        const float h3 = h2 * h;
+        const float rg2h = r * g2 * h, rg3 = r * g3, gh2 = g * h2;
+        const Float4 cA = splat(h3);
+        const Float4 c12b = pairOf(g * h3, gh2), c12c = pairOf(rg3, g2 * h2), c12d = pairOf(-rg2h, rg3),
+                     c12e = pairOf(r * g * h2, -rg2h);
+        const Float4 c34b = splat(gh2), c34c = splat(g2 * h), c34d = pairOf(g3 * h, g3), c34e = pairOf(rg3, g4);
+        const Float4 m0 = splat(mBuffer[0][i]), m12 = pairOf(mBuffer[1][i], mBuffer[2][i]),
+                     m34 = pairOf(mBuffer[3][i], mBuffer[4][i]);
+        const Float4* uNow = u[i & 1];
+        Float4* uNext = u[(i + 1) & 1];
+        Float4* accNow = acc[i & 1];
+        const Float4* accBefore = acc[(i + 1) & 1];
+        const bool hasNext = i + 1 < n, hasBefore = i > 0;
+
+        for (int j = 0; j < K; ++j)
         {
-            Float4* uSample = u + i * K;
-            uSample[0] = narrow(up.run(widen(channels(gainK * in[0][start + i], gainK * in[1][start + i]))));
-            for (int j = 1; j < K; ++j)
-                uSample[j] = narrow(up.runFromZero());
-        }
-
-        for (int i = 0; i < count; ++i)
-        {
-            // Shared by both channels and every sub-sample; each product is the leading factor of
-            // a term of the solve, so forming it once changes no bit.
-            const int at = start + i;
-            const float g = gBuffer[at];
-            const float r = rBuffer[at];
-            const float g2 = g * g;
-            const float g3 = g2 * g;
-            const float g4 = g3 * g;
-            const float D = g4 * r + g4 + 4.0f * g3 + 6.0f * g2 + 4.0f * g + 1.0f;
-            const Float4 invD = splat(1.0f / D);
-            const float h = 1.0f + g;
-            const float h2 = h * h;
-            const float h3 = h2 * h;
-            const float rg2h = r * g2 * h, rg3 = r * g3, gh2 = g * h2;
-            const Float4 cA = splat(h3);
-            const Float4 c12b = pairOf(g * h3, gh2), c12c = pairOf(rg3, g2 * h2), c12d = pairOf(-rg2h, rg3),
-                         c12e = pairOf(r * g * h2, -rg2h);
-            const Float4 c34b = splat(gh2), c34c = splat(g2 * h), c34d = pairOf(g3 * h, g3), c34e = pairOf(rg3, g4);
-            const Float4 m0 = splat(mBuffer[0][at]), m12 = pairOf(mBuffer[1][at], mBuffer[2][at]),
-                         m34 = pairOf(mBuffer[3][at], mBuffer[4][at]);
-
-            for (int j = 0; j < K; ++j)
+            const Float4 uj = uNow[j];
+            const Float4 us1 = firsts(uj, s12);
+            y12 = ((((cA * s12 - c12b * us1) + c12c * secondFirst(s12, uj)) + c12d * firstOf(s34)) +
+                   c12e * secondOf(s34)) *
+                  invD;
+            y34 = ((((cA * s34 - c34b * secondFirst(s12, s34)) + c34c * s12) - c34d * us1) +
+                   c34e * secondFirst(s34, uj)) *
+                  invD;
+            const Float4 mix12 = m12 * y12, mix34 = m34 * y34;
+            accNow[j] = (((m0 * uj + mix12) + secondOf(mix12)) + mix34) + secondOf(mix34);
+            if (kUnitGains) // multiplying by 1 changes no bit
             {
-                const Float4 uj = u[i * K + j];
-                const Float4 us1 = firsts(uj, s12);
-                y12 = ((((cA * s12 - c12b * us1) + c12c * secondFirst(s12, uj)) + c12d * firstOf(s34)) +
-                       c12e * secondOf(s34)) *
-                      invD;
-                y34 = ((((cA * s34 - c34b * secondFirst(s12, s34)) + c34c * s12) - c34d * us1) +
-                       c34e * secondFirst(s34, uj)) *
-                      invD;
-                const Float4 mix12 = m12 * y12, mix34 = m34 * y34;
-                acc[i * K + j] = (((m0 * uj + mix12) + secondOf(mix12)) + mix34) + secondOf(mix34);
-                if (kUnitGains) // multiplying by 1 changes no bit
-                {
-                    s12 = lanes::tanh((two * y12 - s12) + bias) - tanhBias;
-                    s34 = lanes::tanh((two * y34 - s34) + bias) - tanhBias;
-                }
-                else
-                {
-                    s12 = (lanes::tanh(drive * (two * y12 - s12) + bias) - tanhBias) * scale;
-                    s34 = (lanes::tanh(drive * (two * y34 - s34) + bias) - tanhBias) * scale;
-                }
+                s12 = lanes::tanh((two * y12 - s12) + bias) - tanhBias;
+                s34 = lanes::tanh((two * y34 - s34) + bias) - tanhBias;
             }
-        }
-
-        for (int i = 0; i < count; ++i)
-        {
-            for (int j = 0; j < K; ++j)
+            else
             {
-                const Double2 d = down.run(widen(acc[i * K + j]));
-                sub[0][j] = static_cast<float>(d[0]);
-                sub[1][j] = static_cast<float>(d[1]);
+                s12 = (lanes::tanh(drive * (two * y12 - s12) + bias) - tanhBias) * scale;
+                s34 = (lanes::tanh(drive * (two * y34 - s34) + bias) - tanhBias) * scale;
             }
-            out[0][start + i] = sub[0][0];
-            out[1][start + i] = sub[1][0];
+
+            if (hasNext)
+                uNext[j] = upStep(i + 1, j);
+            if (hasBefore)
+                downStep(accBefore[j], j);
+        }
+        if (hasBefore)
+        {
+            out[0][i - 1] = sub[0][0];
+            out[1][i - 1] = sub[1][0];
         }
     }
+
+    for (int j = 0; j < K; ++j)
+        downStep(acc[(n - 1) & 1][j], j);
+    out[0][n - 1] = sub[0][0];
+    out[1][n - 1] = sub[1][0];
 
     for (int c = 0; c < 2; ++c)
     {
@@ -351,7 +356,7 @@ void ToneLadder::process(const float* const* in, float* const* out, int n) noexc
 #if DSP_HAS_LANES
     const size_t count = upFilter.sections.size();
     if (count != downFilter.sections.size() || count < 1 || count > kMaxFastSections ||
-        ladderFactor > static_cast<uint64_t>(kPassLength))
+        ladderFactor > static_cast<uint64_t>(kMaxFastFactor))
         return processAnyCascade(*this, in, out, n);
     if (drive == 1.0f && scale == 1.0f)
         kernels<true>[count - 1](*this, in, out, n);
