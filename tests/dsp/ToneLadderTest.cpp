@@ -212,8 +212,7 @@ TEST(ToneLadder, InputWeightAlonePassesTheResamplersOnly)
         EXPECT_NEAR(sum, 1.0, 1e-5);
         if (oversampled)
         {
-            EXPECT_GE(peak, 1u);
-            EXPECT_LE(peak, 8u);
+            EXPECT_EQ(peak, 4u); // the latency the processor reports while the ladder oversamples
         }
 
         // A tone well inside the passband keeps its level.
