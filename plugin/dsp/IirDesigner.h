@@ -36,7 +36,7 @@ std::complex<double> ellipticSn(std::complex<double> u, double k);
 /// The u (in units of K) with sn(u K, k) = w.
 std::complex<double> ellipticInverse(std::complex<double> w, double k);
 
-/// Lowest-order IIR low-pass meeting a band specification, run as a two-channel cascade of
+/// Lowest-order IIR low-pass meeting the band fields below, run as a two-channel cascade of
 /// sections with unity gain at DC, in double precision.
 struct IirDesigner
 {
@@ -49,9 +49,9 @@ struct IirDesigner
     std::vector<SosSection> sections; ///< sharpest section first
     std::vector<SectionState> channelStates[2];
 
-    /// Replaces the cascade with a design of the present specification and clears both channels.
+    /// Replaces the cascade with a design for the present band fields and clears both channels.
     void design();
-    /// The cascade for the present specification; changes nothing.
+    /// The cascade for the present band fields; changes nothing.
     std::vector<SosSection> designLowpassSections() const;
     /// One sample of channel 0 or 1 through the cascade; 0 while there are no sections.
     float process(float x, int channel) noexcept;

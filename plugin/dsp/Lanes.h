@@ -5,7 +5,6 @@
 #if defined(__GNUC__) || defined(__clang__)
 #define DSP_HAS_LANES 1
 
-#include <cmath>
 #include <cstdint>
 
 namespace dsp::lanes
@@ -56,9 +55,10 @@ inline constexpr Float4 kThree = splat4(3.0f);
 inline constexpr Float4 kSix = splat4(6.0f);
 } // namespace detail
 
-/// tanhf of each lane, bit for bit the C library's tanhf on this platform (the classic algorithm:
-/// expm1f of 2|x| or -2|x|, then one division), with every branch computed and the lane's own
-/// picked. Tests compare it with std::tanh.
+/// tanhf of each lane, bit for bit the C library's tanhf on this platform: glibc's algorithm and
+/// constants (expm1f of 2|x| or -2|x|, then one division), with every branch computed and the
+/// lane's own picked. A disabled test proves it on all 2^32 inputs, with and without denormals
+/// flushed; a sampled test in the suite fails should the library ever compute differently.
 inline Float4 tanh(Float4 x) noexcept
 {
     using namespace detail;

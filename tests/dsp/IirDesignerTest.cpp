@@ -11,24 +11,24 @@ namespace
 {
 constexpr double kPi = 3.141592653589793;
 
-struct Spec
+struct Band
 {
     double sampleRate, passEdgeHz, stopEdgeHz, rippleDb, attenuationDb;
 };
 
-constexpr Spec kDefaultSpec{48000.0, 20000.0, 22000.0, -1.0, -120.0};
+constexpr Band kDefaultBand{48000.0, 20000.0, 22000.0, -1.0, -120.0};
 // The tone filter's resampler at an internal rate of 44100 Hz.
-constexpr Spec kToneSpec{88200.0, 20000.0, 22049.0, -0.009999999776482582, -90.0};
+constexpr Band kToneBand{88200.0, 20000.0, 22049.0, -0.009999999776482582, -90.0};
 
-dsp::IirDesigner makeDesigner(int32_t type, const Spec& spec)
+dsp::IirDesigner makeDesigner(int32_t type, const Band& band)
 {
     dsp::IirDesigner d;
     d.filterType = type;
-    d.sampleRate = spec.sampleRate;
-    d.passEdgeHz = spec.passEdgeHz;
-    d.stopEdgeHz = spec.stopEdgeHz;
-    d.rippleDb = spec.rippleDb;
-    d.attenuationDb = spec.attenuationDb;
+    d.sampleRate = band.sampleRate;
+    d.passEdgeHz = band.passEdgeHz;
+    d.stopEdgeHz = band.stopEdgeHz;
+    d.rippleDb = band.rippleDb;
+    d.attenuationDb = band.attenuationDb;
     return d;
 }
 
@@ -117,7 +117,7 @@ TEST(IirDesigner, OutputsZeroUntilDesigned)
     }
 }
 
-TEST(IirDesigner, DefaultSpecificationOrders)
+TEST(IirDesigner, DefaultBandOrders)
 {
     struct Case
     {
@@ -130,7 +130,7 @@ TEST(IirDesigner, DefaultSpecificationOrders)
                           Case{dsp::elliptic, 8, 4}, Case{7, 21, 11}, Case{-1, 21, 11}})
     {
         SCOPED_TRACE(c.type);
-        const auto sections = makeDesigner(c.type, kDefaultSpec).designLowpassSections();
+        const auto sections = makeDesigner(c.type, kDefaultBand).designLowpassSections();
         ASSERT_EQ(sections.size(), c.sections);
         EXPECT_EQ(orderOf(sections), c.order);
         if (c.order % 2 == 1)
@@ -142,41 +142,41 @@ TEST(IirDesigner, DefaultSpecificationOrders)
     }
 }
 
-TEST(IirDesigner, ToneFilterSpecification)
+TEST(IirDesigner, ToneFilterBand)
 {
     // The order comes from the ratio of the elliptic integrals of the two moduli.
-    const double k = std::tan(kToneSpec.passEdgeHz * kPi / kToneSpec.sampleRate) /
-                     std::tan(kToneSpec.stopEdgeHz * kPi / kToneSpec.sampleRate);
-    const double gp = std::pow(10.0, kToneSpec.rippleDb * 0.05000000074505806);
-    const double gs = std::pow(10.0, kToneSpec.attenuationDb * 0.05000000074505806);
+    const double k = std::tan(kToneBand.passEdgeHz * kPi / kToneBand.sampleRate) /
+                     std::tan(kToneBand.stopEdgeHz * kPi / kToneBand.sampleRate);
+    const double gp = std::pow(10.0, kToneBand.rippleDb * 0.05000000074505806);
+    const double gs = std::pow(10.0, kToneBand.attenuationDb * 0.05000000074505806);
     const double k1 = std::sqrt(1.0 / (gp * gp) - 1.0) / std::sqrt(1.0 / (gs * gs) - 1.0);
     double K = 0.0, Kp = 0.0, K1 = 0.0, K1p = 0.0;
     dsp::ellipticIntegrals(k, K, Kp);
     dsp::ellipticIntegrals(k1, K1, K1p);
     EXPECT_NEAR(K1p * K / (K1 * Kp), 11.76, 0.005);
 
-    const auto sections = makeDesigner(dsp::elliptic, kToneSpec).designLowpassSections();
+    const auto sections = makeDesigner(dsp::elliptic, kToneBand).designLowpassSections();
     ASSERT_EQ(sections.size(), 6u);
     EXPECT_EQ(orderOf(sections), 12);
     for (size_t i = 1; i < sections.size(); ++i)
         EXPECT_GT(sections[i - 1].a2, sections[i].a2); // pole radii fall: sharpest section first
 
-    const GainRange pass = gainRange(sections, kToneSpec.sampleRate, 0.0, 20000.0, 40000);
+    const GainRange pass = gainRange(sections, kToneBand.sampleRate, 0.0, 20000.0, 40000);
     EXPECT_GE(pass.lo, -1e-9);
     EXPECT_LE(pass.hi, 0.01 + 1e-9);
     EXPECT_GT(pass.hi, 0.0099); // the ripple is used, not wasted
-    const GainRange stop = gainRange(sections, kToneSpec.sampleRate, 22049.0, 44100.0, 44100);
+    const GainRange stop = gainRange(sections, kToneBand.sampleRate, 22049.0, 44100.0, 44100);
     EXPECT_LE(stop.hi, -90.14);
 
     // The same fractions of an internal rate of 48000 Hz give the same order.
     const auto at48k = makeDesigner(dsp::elliptic, {96000.0, 48000.0 * 0.45351472f, 48000.0 * 0.49997732f,
-                                                    kToneSpec.rippleDb, kToneSpec.attenuationDb})
+                                                    kToneBand.rippleDb, kToneBand.attenuationDb})
                            .designLowpassSections();
     EXPECT_EQ(orderOf(at48k), 12);
 
     // Without oversampling the edges sit close to the Nyquist frequency: a single section.
     const auto at88k =
-        makeDesigner(dsp::elliptic, {88200.0, 40000.0, 44098.0, kToneSpec.rippleDb, kToneSpec.attenuationDb})
+        makeDesigner(dsp::elliptic, {88200.0, 40000.0, 44098.0, kToneBand.rippleDb, kToneBand.attenuationDb})
             .designLowpassSections();
     ASSERT_EQ(at88k.size(), 1u);
     EXPECT_EQ(orderOf(at88k), 2);
@@ -185,23 +185,23 @@ TEST(IirDesigner, ToneFilterSpecification)
 TEST(IirDesigner, BandEdgesPerType)
 {
     // An odd-order design of each equiripple type besides the even default ones.
-    constexpr Spec kOddSpec{48000.0, 8000.0, 11000.0, -0.5, -60.0};
-    for (const Spec& spec : {kDefaultSpec, kOddSpec, kToneSpec})
+    constexpr Band kOddBand{48000.0, 8000.0, 11000.0, -0.5, -60.0};
+    for (const Band& band : {kDefaultBand, kOddBand, kToneBand})
         for (int32_t type : {dsp::butterworth, dsp::chebyshev1, dsp::chebyshev2, dsp::elliptic})
         {
-            SCOPED_TRACE(testing::Message() << "type " << type << ", pass edge " << spec.passEdgeHz);
-            const auto sections = makeDesigner(type, spec).designLowpassSections();
+            SCOPED_TRACE(testing::Message() << "type " << type << ", pass edge " << band.passEdgeHz);
+            const auto sections = makeDesigner(type, band).designLowpassSections();
             const int order = orderOf(sections);
 
             for (const auto& s : sections)
                 EXPECT_NEAR((s.b0 + s.b1 + s.b2) / (1.0 + s.a1 + s.a2), 1.0, 1e-9);
-            EXPECT_NEAR(magnitudeDb(sections, 0.0, spec.sampleRate), 0.0, 1e-9);
+            EXPECT_NEAR(magnitudeDb(sections, 0.0, band.sampleRate), 0.0, 1e-9);
 
-            const double ripple = -spec.rippleDb;
-            const double atPassEdge = magnitudeDb(sections, spec.passEdgeHz, spec.sampleRate);
-            const GainRange pass = gainRange(sections, spec.sampleRate, 0.0, spec.passEdgeHz, 20000);
-            const GainRange stop = gainRange(sections, spec.sampleRate, spec.stopEdgeHz, spec.sampleRate / 2.0, 20000);
-            EXPECT_LE(stop.hi, spec.attenuationDb + 1e-6);
+            const double ripple = -band.rippleDb;
+            const double atPassEdge = magnitudeDb(sections, band.passEdgeHz, band.sampleRate);
+            const GainRange pass = gainRange(sections, band.sampleRate, 0.0, band.passEdgeHz, 20000);
+            const GainRange stop = gainRange(sections, band.sampleRate, band.stopEdgeHz, band.sampleRate / 2.0, 20000);
+            EXPECT_LE(stop.hi, band.attenuationDb + 1e-6);
             if (type == dsp::chebyshev1 || type == dsp::elliptic)
             {
                 // DC sits on a ripple peak for an odd order and in a ripple valley for an even one.
@@ -212,12 +212,12 @@ TEST(IirDesigner, BandEdgesPerType)
             }
             else if (type == dsp::butterworth)
             {
-                EXPECT_NEAR(atPassEdge, spec.rippleDb, 1e-6);
+                EXPECT_NEAR(atPassEdge, band.rippleDb, 1e-6);
             }
             else
             {
-                EXPECT_GE(pass.lo, spec.rippleDb);
-                EXPECT_NEAR(magnitudeDb(sections, spec.stopEdgeHz, spec.sampleRate), spec.attenuationDb, 1e-5);
+                EXPECT_GE(pass.lo, band.rippleDb);
+                EXPECT_NEAR(magnitudeDb(sections, band.stopEdgeHz, band.sampleRate), band.attenuationDb, 1e-5);
             }
         }
 }
@@ -226,7 +226,7 @@ TEST(IirDesigner, ProcessRunsTheCascade)
 {
     // The cascade as its transfer functions: the first samples of an impulse response, computed
     // section by section in a direct form.
-    auto d = makeDesigner(dsp::elliptic, kDefaultSpec);
+    auto d = makeDesigner(dsp::elliptic, kDefaultBand);
     d.design();
     std::vector<double> v(64, 0.0);
     v[0] = 1.0;
@@ -251,7 +251,7 @@ TEST(IirDesigner, ChannelsKeepSeparateMemories)
 {
     const auto a = noise(2000, 1);
     const auto b = noise(2000, 2);
-    auto shared = makeDesigner(dsp::elliptic, kToneSpec);
+    auto shared = makeDesigner(dsp::elliptic, kToneBand);
     auto alone = shared;
     shared.design();
     alone.design();
@@ -264,7 +264,7 @@ TEST(IirDesigner, ChannelsKeepSeparateMemories)
 
 TEST(IirDesigner, NewDesignClearsBothChannels)
 {
-    auto d = makeDesigner(dsp::elliptic, kToneSpec);
+    auto d = makeDesigner(dsp::elliptic, kToneBand);
     d.design();
     const auto a = noise(500, 3);
     for (float x : a)
@@ -273,7 +273,7 @@ TEST(IirDesigner, NewDesignClearsBothChannels)
         d.process(-x, 1);
     }
     d.design();
-    auto fresh = makeDesigner(dsp::elliptic, kToneSpec);
+    auto fresh = makeDesigner(dsp::elliptic, kToneBand);
     fresh.design();
     for (int c = 0; c < 2; ++c)
     {
