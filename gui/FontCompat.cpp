@@ -1,0 +1,22 @@
+#include "FontCompat.h"
+
+namespace quilva::gui
+{
+juce::Font makeFont(const juce::String& typefaceName, float height, int styleFlags)
+{
+#if JUCE_MAJOR_VERSION >= 8
+    return juce::Font(juce::FontOptions(typefaceName, height, styleFlags));
+#else
+    return juce::Font(typefaceName, height, styleFlags);
+#endif
+}
+
+juce::Font makeFont(const juce::Typeface::Ptr& typeface, float height, float kerningFactor)
+{
+#if JUCE_MAJOR_VERSION >= 8
+    return juce::Font(juce::FontOptions(typeface).withHeight(height).withKerningFactor(kerningFactor));
+#else
+    return juce::Font(typeface).withHeight(height).withExtraKerningFactor(kerningFactor);
+#endif
+}
+} // namespace quilva::gui
