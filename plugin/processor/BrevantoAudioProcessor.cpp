@@ -2,6 +2,7 @@
 #include "processor/PluginIdentity.h"
 
 #include "BlockArithmetic.h"
+#include "Lanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,23 @@ constexpr int ladderLatency = 4;
 
 // Below this host rate not one host sample fits into a chunk.
 constexpr int maxRepeatFactor = dsp::kChunkCapacity;
+
+// tanhf of every value, four at a time in packed lanes that give the library's bits.
+void tanhInPlace(float* v, int n) noexcept
+{
+    int i = 0;
+#if DSP_HAS_LANES
+    for (; i + 4 <= n; i += 4)
+    {
+        dsp::lanes::Float4 x;
+        std::memcpy(&x, v + i, sizeof x);
+        x = dsp::lanes::tanh(x);
+        std::memcpy(v + i, &x, sizeof x);
+    }
+#endif
+    for (; i < n; ++i)
+        v[i] = std::tanh(v[i]);
+}
 } // namespace
 
 BrevantoAudioProcessor::BrevantoAudioProcessor()
@@ -111,11 +129,14 @@ void BrevantoAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     for (int ch = numIn; ch < numOut; ++ch)
         buffer.clear(ch, 0, n);
 
-    const auto cv = mapParameters(readRawParameters(apvts), toneLadder.k);
+    const auto cv = mapParameters(parameters.read(), toneLadder.k);
     pushTargets(cv);
     const auto sync = readHostTempo(getPlayHead(), cv.lfoSyncFactor, cv.rndSyncFactor, lastBpm);
 
-    std::memset(&work, 0, sizeof work);
+    // A channel the host does not fill starts every block silent; everything else is written
+    // before it is read.
+    for (int ch = std::min(numIn, 2); ch < 2; ++ch)
+        std::fill(work.internalSignal[ch], work.internalSignal[ch] + dsp::kChunkCapacity, 0.0f);
     const int hostChunk = dsp::kChunkCapacity / osFactor;
     if (n <= 0 || hostChunk < 1)
         return;
@@ -166,6 +187,8 @@ void BrevantoAudioProcessor::processChunk(juce::AudioBuffer<float>& buffer, int 
     const int n = hostLength * f;
     float* const signal[2] = {work.internalSignal[0], work.internalSignal[1]};
     float* const dry[2] = {work.dryCopy[0], work.dryCopy[1]};
+    float* const left = signal[0];
+    float* const right = signal[1];
 
     for (auto* smoother :
          {&lfoShapeSmoother, &envToDepthSmoother, &envToSpeedSmoother, &lfoWeightSmoother, &rndWeightSmoother,
@@ -178,6 +201,12 @@ void BrevantoAudioProcessor::processChunk(juce::AudioBuffer<float>& buffer, int 
     {
         const float* in = buffer.getReadPointer(ch, hostPos);
         float* out = signal[ch];
+        if (f == 1)
+        {
+            for (int j = 0; j < hostLength; ++j)
+                out[j] = std::isfinite(in[j]) ? in[j] : 0.0f;
+            continue;
+        }
         for (int j = 0; j < hostLength; ++j)
         {
             const float x = std::isfinite(in[j]) ? in[j] : 0.0f;
@@ -188,21 +217,34 @@ void BrevantoAudioProcessor::processChunk(juce::AudioBuffer<float>& buffer, int 
 
     runModulationPath(n, cv, sync, firstChunk);
 
-    dsp::multiplyStereoByMono(signal, inputGainSmoother.buffer, signal, n);
-    dsp::sumStereoToMono(signal, work.inputSum, n);
-    for (int ch = 0; ch < 2; ++ch)
-        std::memcpy(dry[ch], signal[ch], sizeof(float) * static_cast<size_t>(n));
+    // Input gain, the input sum for its meter and the dry copy, sample by sample.
+    {
+        const float* gain = inputGainSmoother.buffer;
+        float* sum = work.inputSum;
+        float* dryLeft = dry[0];
+        float* dryRight = dry[1];
+        for (int i = 0; i < n; ++i)
+        {
+            const float l = left[i] * gain[i];
+            const float r = right[i] * gain[i];
+            left[i] = l;
+            right[i] = r;
+            sum[i] = l + r;
+            dryLeft[i] = l;
+            dryRight[i] = r;
+        }
+    }
 
     if (dryDelayLength > 0)
     {
         const auto length = static_cast<int32_t>(dryDelayLength);
-        float* left = dryDelayLines[0].data();
-        float* right = dryDelayLines[1].data();
+        float* ringLeft = dryDelayLines[0].data();
+        float* ringRight = dryDelayLines[1].data();
         int32_t p = dryDelayWritePos;
         for (int i = 0; i < n; ++i)
         {
-            std::swap(left[p], dry[0][i]);
-            std::swap(right[p], dry[1][i]);
+            std::swap(ringLeft[p], dry[0][i]);
+            std::swap(ringRight[p], dry[1][i]);
             if (++p >= length)
                 p -= length;
         }
@@ -224,28 +266,35 @@ void BrevantoAudioProcessor::processChunk(juce::AudioBuffer<float>& buffer, int 
         dsp::multiplyStereoByMono(signal, colourGainSmoother.buffer, signal, n);
     }
 
-    for (float* channel : signal)
-        for (int i = 0; i < n; ++i)
-            channel[i] *= cv.gainComp;
-
-    // DC blocker: the signal less its 8 Hz low-pass.
-    for (int ch = 0; ch < 2; ++ch)
+    // Gain compensation, the DC blocker (the signal less its 8 Hz low-pass), the unfiltered dry
+    // signal and the output gain, both channels side by side.
     {
-        float s = dcBlocker.state[ch];
+        const float g = cv.gainComp;
         const float c = dcBlocker.coef;
-        float* channel = signal[ch];
+        float sl = dcBlocker.state[0], sr = dcBlocker.state[1];
+        const bool addDry = cv.toneDry < 0.5f;
+        const float* out = outputGainSmoother.buffer;
+        const float* dryLeft = dry[0];
+        const float* dryRight = dry[1];
         for (int i = 0; i < n; ++i)
         {
-            const float x = channel[i];
-            s = (x - s) * c + s;
-            channel[i] = x - s;
+            const float xl = left[i] * g;
+            const float xr = right[i] * g;
+            sl = (xl - sl) * c + sl;
+            sr = (xr - sr) * c + sr;
+            float yl = xl - sl;
+            float yr = xr - sr;
+            if (addDry)
+            {
+                yl = yl + dryLeft[i];
+                yr = yr + dryRight[i];
+            }
+            left[i] = yl * out[i];
+            right[i] = yr * out[i];
         }
-        dcBlocker.state[ch] = s;
+        dcBlocker.state[0] = sl;
+        dcBlocker.state[1] = sr;
     }
-
-    if (cv.toneDry < 0.5f)
-        dsp::addStereo(signal, dry, signal, n);
-    dsp::multiplyStereoByMono(signal, outputGainSmoother.buffer, signal, n);
 
     // Down to the host rate: the first of every f internal samples.
     for (int ch = 0; ch < numIn; ++ch)
@@ -255,21 +304,43 @@ void BrevantoAudioProcessor::processChunk(juce::AudioBuffer<float>& buffer, int 
             out[j] = signal[ch][j * f];
     }
 
-    const auto rms = [n](const float* v)
+    // The four meter smoothers and the two sums of squares are independent recurrences: run them
+    // side by side.
     {
-        float sum = 0.0f;
+        const float* lfo = work.lfoMeterCopy;
+        const float* rnd = work.rndMeterCopy;
+        const float* env = work.envMeterCopy;
+        const float* input = work.inputSum;
+        float lfoState = meterLfoSmoother.state, rndState = meterRndSmoother.state;
+        float envState = meterEnvSmoother.state, inputState = meterInputSmoother.state;
+        const float lfoCoef = meterLfoSmoother.coef, rndCoef = meterRndSmoother.coef;
+        const float envCoef = meterEnvSmoother.coef, inputCoef = meterInputSmoother.coef;
+        float firstLfo = 0.0f, firstRnd = 0.0f;
+        float envSquares = 0.0f, inputSquares = 0.0f;
         for (int i = 0; i < n; ++i)
-            sum += v[i] * v[i];
-        return std::sqrt(sum / static_cast<float>(n));
-    };
-    meterLfoSmoother.process(work.lfoMeterCopy, work.lfoMeterCopy, n);
-    meterLfo.store(work.lfoMeterCopy[0], std::memory_order_relaxed);
-    meterRndSmoother.process(work.rndMeterCopy, work.rndMeterCopy, n);
-    meterRnd.store(work.rndMeterCopy[0], std::memory_order_relaxed);
-    meterEnvSmoother.process(work.envMeterCopy, work.envMeterCopy, n);
-    meterEnv.store(rms(work.envMeterCopy), std::memory_order_relaxed);
-    meterInputSmoother.process(work.inputSum, work.inputSum, n);
-    meterInput.store(20.0f * rms(work.inputSum), std::memory_order_relaxed);
+        {
+            lfoState = (lfo[i] - lfoState) * lfoCoef + lfoState;
+            rndState = (rnd[i] - rndState) * rndCoef + rndState;
+            envState = (env[i] - envState) * envCoef + envState;
+            inputState = (input[i] - inputState) * inputCoef + inputState;
+            if (i == 0)
+            {
+                firstLfo = lfoState;
+                firstRnd = rndState;
+            }
+            envSquares += envState * envState;
+            inputSquares += inputState * inputState;
+        }
+        meterLfoSmoother.state = lfoState;
+        meterRndSmoother.state = rndState;
+        meterEnvSmoother.state = envState;
+        meterInputSmoother.state = inputState;
+        const float count = static_cast<float>(n);
+        meterLfo.store(firstLfo, std::memory_order_relaxed);
+        meterRnd.store(firstRnd, std::memory_order_relaxed);
+        meterEnv.store(std::sqrt(envSquares / count), std::memory_order_relaxed);
+        meterInput.store(20.0f * std::sqrt(inputSquares / count), std::memory_order_relaxed);
+    }
 }
 
 void BrevantoAudioProcessor::runModulationPath(int n, const ControlValues& cv, const SyncedModulation& sync,
@@ -333,32 +404,60 @@ void BrevantoAudioProcessor::runModulationPath(int n, const ControlValues& cv, c
 
     float* const lfo[2] = {work.delaySeconds[0], work.delaySeconds[1]};
     const float* const phase[2] = {lfoPhasorL.phaseOut, work.rightPhase};
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < n; ++i)
-            lfo[ch][i] = std::fabs(std::fmod(phase[ch][i], 1.0f) * 2.0f - 1.0f) * 2.0f - 1.0f;
-
-    // Triangle towards square; dividing by tanh of the drive keeps the peaks at +-1.
     const float* drive = lfoShapeSmoother.buffer;
-    dsp::multiplyStereoByMono(lfo, drive, lfo, n);
+    const float* weight = lfoWeightSmoother.buffer;
+
+    // tanhf of the drive: once while the drive stands still.
+    const float* norm = work.shapeNorm;
+    if (lfoShapeSmoother.dirty)
+    {
+        std::memcpy(work.shapeNorm, drive, sizeof(float) * static_cast<size_t>(n));
+        tanhInPlace(work.shapeNorm, n);
+    }
+    else
+        std::fill(work.shapeNorm, work.shapeNorm + n, std::tanh(lfoShapeSmoother.target));
+
+    // Triangle (+1 at phase 0, -1 at 0.5), towards a square by the drive; dividing by tanh of the
+    // drive keeps the peaks at +-1. The left one before its weight goes to the meter.
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const float* ph = phase[ch];
+        float* out = lfo[ch];
+        bool inRange = true;
+        for (int i = 0; i < n; ++i)
+            inRange &= ph[i] >= 0.0f && ph[i] < 2.0f;
+        if (inRange)
+            for (int i = 0; i < n; ++i)
+            {
+                // fmodf(p, 1), which is exact, for 0 <= p < 2.
+                const float wrapped = ph[i] >= 1.0f ? ph[i] - 1.0f : ph[i];
+                out[i] = (std::fabs(wrapped * 2.0f - 1.0f) * 2.0f - 1.0f) * drive[i];
+            }
+        else
+            for (int i = 0; i < n; ++i)
+                out[i] = (std::fabs(std::fmod(ph[i], 1.0f) * 2.0f - 1.0f) * 2.0f - 1.0f) * drive[i];
+        tanhInPlace(out, n);
+        for (int i = 0; i < n; ++i)
+            out[i] = out[i] / norm[i];
+    }
+    std::memcpy(work.lfoMeterCopy, lfo[0], sizeof(float) * static_cast<size_t>(n));
     for (float* channel : lfo)
         for (int i = 0; i < n; ++i)
-            channel[i] = std::tanh(channel[i]);
-    for (int i = 0; i < n; ++i)
-        work.shapeNorm[i] = std::tanh(drive[i]);
-    dsp::divideStereoByMono(lfo, work.shapeNorm, lfo, n);
-    std::memcpy(work.lfoMeterCopy, lfo[0], sizeof(float) * static_cast<size_t>(n));
-    dsp::multiplyStereoByMono(lfo, lfoWeightSmoother.buffer, lfo, n);
+            channel[i] = channel[i] * weight[i];
     lfoOutputSmoother.process(lfo, n);
 
     // Delay time: 0.024 lag (1 + clamp(lfo + rnd, -1, 1)) + 0.001 seconds.
     const float* lag = lagDepthSmoother.buffer;
-    dsp::addMonoToStereo(lfo, work.rndOut, lfo, n);
-    dsp::clampStereo(lfo, -1.0f, 1.0f, lfo, n);
-    dsp::multiplyStereoByMono(lfo, lag, lfo, n);
-    dsp::addMonoToStereo(lfo, lag, lfo, n);
+    const float* rnd = work.rndOut;
     for (float* channel : lfo)
         for (int i = 0; i < n; ++i)
-            channel[i] = channel[i] * 0.024f + 0.001f;
+        {
+            float m = channel[i] + rnd[i];
+            m = m > 1.0f ? 1.0f : (-1.0f > m ? -1.0f : m);
+            m = m * lag[i];
+            m = m + lag[i];
+            channel[i] = m * 0.024f + 0.001f;
+        }
 }
 
 double BrevantoAudioProcessor::getTailLengthSeconds() const

@@ -103,6 +103,9 @@ public:
     ChunkBuffers work{};
 
 private:
+    /// The parameter tree's raw values, looked up by ID once.
+    const RawParameterSource parameters{apvts};
+
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
     void pushTargets(const ControlValues& cv) noexcept;

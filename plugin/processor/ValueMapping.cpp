@@ -371,34 +371,49 @@ ControlValues mapParameters(const RawParameters& raw, float ladderK) noexcept
     return cv;
 }
 
+namespace
+{
+// Host order; the fields of RawParameters follow it.
+const char* const hostOrder[] = {
+    ParameterIds::LFOSpeed,   ParameterIds::LFOSyncSpeed, ParameterIds::LFOShape,  ParameterIds::LFOPhase,
+    ParameterIds::RNDSpeed,   ParameterIds::RNDSyncSpeed, ParameterIds::RNDShape,  ParameterIds::RNDEnvTo,
+    ParameterIds::ENVSpeed,   ParameterIds::ENVSens,      ParameterIds::TONEColor, ParameterIds::TONESlope,
+    ParameterIds::MODLfo,     ParameterIds::MODRnd,       ParameterIds::MAINMix,   ParameterIds::MAINLag,
+    ParameterIds::INPUTLevel, ParameterIds::OUTPUTLevel,  ParameterIds::TONEFreq,  ParameterIds::TONEQ,
+    ParameterIds::LFOSync,    ParameterIds::RNDSync,      ParameterIds::RNDBounce, ParameterIds::TONEPre,
+    ParameterIds::TONEDry,
+};
+
+float RawParameters::*const fields[] = {
+    &RawParameters::LFOSpeed,   &RawParameters::LFOSyncSpeed, &RawParameters::LFOShape,  &RawParameters::LFOPhase,
+    &RawParameters::RNDSpeed,   &RawParameters::RNDSyncSpeed, &RawParameters::RNDShape,  &RawParameters::RNDEnvTo,
+    &RawParameters::ENVSpeed,   &RawParameters::ENVSens,      &RawParameters::TONEColor, &RawParameters::TONESlope,
+    &RawParameters::MODLfo,     &RawParameters::MODRnd,       &RawParameters::MAINMix,   &RawParameters::MAINLag,
+    &RawParameters::INPUTLevel, &RawParameters::OUTPUTLevel,  &RawParameters::TONEFreq,  &RawParameters::TONEQ,
+    &RawParameters::LFOSync,    &RawParameters::RNDSync,      &RawParameters::RNDBounce, &RawParameters::TONEPre,
+    &RawParameters::TONEDry,
+};
+static_assert(std::size(hostOrder) == std::size(fields));
+} // namespace
+
 RawParameters readRawParameters(const juce::AudioProcessorValueTreeState& apvts) noexcept
 {
-    const auto load = [&apvts](const char* id) { return apvts.getRawParameterValue(id)->load(); };
     RawParameters raw;
-    raw.LFOSpeed = load(ParameterIds::LFOSpeed);
-    raw.LFOSyncSpeed = load(ParameterIds::LFOSyncSpeed);
-    raw.LFOShape = load(ParameterIds::LFOShape);
-    raw.LFOPhase = load(ParameterIds::LFOPhase);
-    raw.RNDSpeed = load(ParameterIds::RNDSpeed);
-    raw.RNDSyncSpeed = load(ParameterIds::RNDSyncSpeed);
-    raw.RNDShape = load(ParameterIds::RNDShape);
-    raw.RNDEnvTo = load(ParameterIds::RNDEnvTo);
-    raw.ENVSpeed = load(ParameterIds::ENVSpeed);
-    raw.ENVSens = load(ParameterIds::ENVSens);
-    raw.TONEColor = load(ParameterIds::TONEColor);
-    raw.TONESlope = load(ParameterIds::TONESlope);
-    raw.MODLfo = load(ParameterIds::MODLfo);
-    raw.MODRnd = load(ParameterIds::MODRnd);
-    raw.MAINMix = load(ParameterIds::MAINMix);
-    raw.MAINLag = load(ParameterIds::MAINLag);
-    raw.INPUTLevel = load(ParameterIds::INPUTLevel);
-    raw.OUTPUTLevel = load(ParameterIds::OUTPUTLevel);
-    raw.TONEFreq = load(ParameterIds::TONEFreq);
-    raw.TONEQ = load(ParameterIds::TONEQ);
-    raw.LFOSync = load(ParameterIds::LFOSync);
-    raw.RNDSync = load(ParameterIds::RNDSync);
-    raw.RNDBounce = load(ParameterIds::RNDBounce);
-    raw.TONEPre = load(ParameterIds::TONEPre);
-    raw.TONEDry = load(ParameterIds::TONEDry);
+    for (size_t i = 0; i < std::size(hostOrder); ++i)
+        raw.*fields[i] = apvts.getRawParameterValue(hostOrder[i])->load();
+    return raw;
+}
+
+RawParameterSource::RawParameterSource(const juce::AudioProcessorValueTreeState& apvts) noexcept
+{
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = apvts.getRawParameterValue(hostOrder[i]);
+}
+
+RawParameters RawParameterSource::read() const noexcept
+{
+    RawParameters raw;
+    for (size_t i = 0; i < values.size(); ++i)
+        raw.*fields[i] = values[i]->load();
     return raw;
 }

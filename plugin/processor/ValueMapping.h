@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 
 namespace juce
 {
@@ -98,3 +99,14 @@ ControlValues mapParameters(const RawParameters& raw, float ladderK) noexcept;
 
 /// Loads the 25 raw values from the parameter tree, one load each, in host order.
 RawParameters readRawParameters(const juce::AudioProcessorValueTreeState& apvts) noexcept;
+
+/// The same loads from the tree's atomics, found by ID once instead of every block.
+class RawParameterSource
+{
+public:
+    explicit RawParameterSource(const juce::AudioProcessorValueTreeState& apvts) noexcept;
+    RawParameters read() const noexcept;
+
+private:
+    std::array<const std::atomic<float>*, 25> values{};
+};
