@@ -30,6 +30,18 @@ constexpr int ladderLatency = 4;
 // Below this host rate not one host sample fits into a chunk.
 constexpr int maxRepeatFactor = dsp::kChunkCapacity;
 
+// ParamSmoother::process, short-cut for a glide that has stalled: a float glide towards a target
+// above about 1.5 stops moving short of the 0.0001 that would settle it, and then every step
+// returns the value it was given.
+void render(dsp::ParamSmoother& s, int n) noexcept
+{
+    if (s.dirty && !(std::fabs(s.target - s.current) < 0.0001f) &&
+        (s.target - s.current) * s.coef + s.current == s.current)
+        std::fill(s.buffer, s.buffer + n, s.current);
+    else
+        s.process(n);
+}
+
 // tanhf of every value, four at a time in packed lanes that give the library's bits.
 void tanhInPlace(float* v, int n) noexcept
 {
@@ -193,7 +205,7 @@ void BrevantoAudioProcessor::processChunk(juce::AudioBuffer<float>& buffer, int 
     for (auto* smoother :
          {&lfoShapeSmoother, &envToDepthSmoother, &envToSpeedSmoother, &lfoWeightSmoother, &rndWeightSmoother,
           &dryPostSmoother, &lagDepthSmoother, &inputGainSmoother, &outputGainSmoother, &colourGainSmoother})
-        smoother->process(n);
+        render(*smoother, n);
 
     // Up to the internal rate by repetition. A non-finite sample would stay in the filters'
     // memories for good, so it enters as silence.
@@ -364,12 +376,12 @@ void BrevantoAudioProcessor::runModulationPath(int n, const ControlValues& cv, c
         rndRate.setTarget(sync.rndSyncHz);
         if (anchor)
             rndPhasor.phase = anchoredPhase(sync.rndSyncPhase);
-        rndRate.process(n);
+        render(rndRate, n);
         rate = rndRate.buffer;
     }
     else
     {
-        rndRate.process(n);
+        render(rndRate, n);
         dsp::addMono(rndRate.buffer, work.envSpeed, work.rndRate, n);
     }
     rndPhasor.process(rate, n);
@@ -395,10 +407,10 @@ void BrevantoAudioProcessor::runModulationPath(int n, const ControlValues& cv, c
             lfoPhasorR.phase = p;
         }
     }
-    lfoWidthSmoother.process(n);
-    lfoPhasorL.rateSmoother.process(n);
+    render(lfoWidthSmoother, n);
+    render(lfoPhasorL.rateSmoother, n);
     lfoPhasorL.process(lfoPhasorL.rateSmoother.buffer, n);
-    lfoPhasorR.rateSmoother.process(n);
+    render(lfoPhasorR.rateSmoother, n);
     lfoPhasorR.process(lfoPhasorR.rateSmoother.buffer, n);
     dsp::addMono(lfoPhasorR.phaseOut, lfoWidthSmoother.buffer, work.rightPhase, n);
 
