@@ -21,6 +21,26 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 
 namespace
 {
+// The shared test transport plus the time in samples, which the framework's VST3 host requires:
+// without it a debug build asserts on every block, and the assertion's message allocates.
+struct Transport : testhost::HostPlayHead
+{
+    juce::int64 samples = 0;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        auto info = HostPlayHead::getPosition();
+        info->setTimeInSamples(samples);
+        return info;
+    }
+
+    void advance(int n, double sampleRate)
+    {
+        HostPlayHead::advance(n, sampleRate);
+        samples += n;
+    }
+};
+
 const double allRates[] = {8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 176400, 192000};
 
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin(double rate = 48000.0, int block = 512)
@@ -277,7 +297,7 @@ TEST(HostedSignalChain, SyncedLfoFollowsAHostTempoChange)
     lfoOnlyWet(*plugin);
     setRaw(*plugin, "LFOSync", 1.0f);
     setRaw(*plugin, "LFOSyncSpeed", 7.0f, 13); // "1/4"
-    testhost::HostPlayHead head;
+    Transport head;
     head.bpm = 120.0;
     head.ppq = 0.0;
     head.playing = true;
@@ -415,7 +435,7 @@ TEST(HostedSignalChain, ProcessAllocatesNothingAtAnyRateWithEveryParameterMoving
 {
     auto plugin = loadPlugin();
     ASSERT_NE(plugin, nullptr);
-    testhost::HostPlayHead head;
+    Transport head;
     head.bpm = 128.0;
     head.ppq = 0.0;
     plugin->setPlayHead(&head);
