@@ -70,10 +70,9 @@ TEST(ModulationPath, DelayTimesStayBetweenTheLimits)
                 hi = std::max(hi, *b);
             }
         });
-    EXPECT_GE(lo, 0.001f);
-    EXPECT_LE(hi, 0.049f);
-    EXPECT_LT(lo, 0.002f);
-    EXPECT_GT(hi, 0.048f);
+    // The overshooting random steps push the sum past both clamps.
+    EXPECT_EQ(lo, 0.001f);
+    EXPECT_EQ(hi, 2.0f * 0.024f + 0.001f);
 }
 
 TEST(ModulationPath, FullyRaisedRandomDepthAtFullLagGives49Milliseconds)
@@ -240,4 +239,21 @@ TEST(ModulationPath, SyncedRateFollowsTheTempo)
     // The free rate is still offered every block, but the synced one is the target that holds.
     EXPECT_EQ(p->lfoPhasorL.rateSmoother.target, 4.0f * 90.0f * 0.016666668f);
     p->setPlayHead(nullptr);
+}
+
+TEST(ModulationPath, PhaseBeyondOneCycleShapesItsFraction)
+{
+    // Phases stay below 2 in use; one set further out takes the general remainder.
+    for (float start : {0.25f, 3.25f})
+    {
+        SCOPED_TRACE(start);
+        auto p = makePrepared(48000);
+        setRaw(*p, "LFOPhase", 0.0f);
+        p->lfoPhasorL.phase = start;
+        p->lfoPhasorR.phase = start;
+        runSilence(*p, 1);
+        // The triangle crosses 0 at a quarter cycle.
+        EXPECT_NEAR(p->work.lfoMeterCopy[0], 0.0f, 1e-3);
+        EXPECT_GT(p->work.lfoMeterCopy[0], p->work.lfoMeterCopy[511]);
+    }
 }
