@@ -363,10 +363,17 @@ void BrevantoAudioProcessor::runModulationPath(int n, const ControlValues& cv, c
     // Envelope of the input before its gain.
     dsp::addMono(work.internalSignal[0], work.internalSignal[1], work.envSignal, n);
     envFollower.process(work.envSignal, n);
-    std::memcpy(work.envMeterCopy, work.envSignal, sizeof(float) * static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        work.envSpeed[i] = std::min(1.0f, std::max(0.0f, work.envSignal[i] * envToSpeedSmoother.buffer[i])) * 30.0f;
-    dsp::multiplyMono(work.envSignal, envToDepthSmoother.buffer, work.envDepth, n);
+    {
+        const float* env = work.envSignal;
+        const float* toSpeed = envToSpeedSmoother.buffer;
+        const float* toDepth = envToDepthSmoother.buffer;
+        for (int i = 0; i < n; ++i)
+        {
+            work.envMeterCopy[i] = env[i];
+            work.envSpeed[i] = std::min(1.0f, std::max(0.0f, env[i] * toSpeed[i])) * 30.0f;
+            work.envDepth[i] = env[i] * toDepth[i];
+        }
+    }
 
     // Random source: steps at a free (envelope-raised) or synced rate, smoothed, times its depth.
     auto& rndRate = rndPhasor.rateSmoother;
@@ -392,8 +399,11 @@ void BrevantoAudioProcessor::runModulationPath(int n, const ControlValues& cv, c
     for (int i = 0; i < n; ++i)
         work.rndDepth[i] = std::min(1.0f, std::max(0.0f, work.envDepth[i] + rndWeightSmoother.buffer[i]));
     rndFilter.process(work.rndOut, n);
-    std::memcpy(work.rndMeterCopy, work.rndOut, sizeof(float) * static_cast<size_t>(n));
-    dsp::multiplyMono(work.rndOut, work.rndDepth, work.rndOut, n);
+    for (int i = 0; i < n; ++i)
+    {
+        work.rndMeterCopy[i] = work.rndOut[i];
+        work.rndOut[i] = work.rndOut[i] * work.rndDepth[i];
+    }
 
     // Stereo LFO: both phasors share rate and phase, the right one is offset by the width.
     if (cv.lfoSynced)
@@ -449,13 +459,15 @@ void BrevantoAudioProcessor::runModulationPath(int n, const ControlValues& cv, c
             for (int i = 0; i < n; ++i)
                 out[i] = (std::fabs(std::fmod(ph[i], 1.0f) * 2.0f - 1.0f) * 2.0f - 1.0f) * drive[i];
         tanhInPlace(out, n);
+        float* meter = ch == 0 ? work.lfoMeterCopy : nullptr;
         for (int i = 0; i < n; ++i)
-            out[i] = out[i] / norm[i];
+        {
+            const float shaped = out[i] / norm[i];
+            if (meter != nullptr)
+                meter[i] = shaped;
+            out[i] = shaped * weight[i];
+        }
     }
-    std::memcpy(work.lfoMeterCopy, lfo[0], sizeof(float) * static_cast<size_t>(n));
-    for (float* channel : lfo)
-        for (int i = 0; i < n; ++i)
-            channel[i] = channel[i] * weight[i];
     lfoOutputSmoother.process(lfo, n);
 
     // Delay time: 0.024 lag (1 + clamp(lfo + rnd, -1, 1)) + 0.001 seconds.
