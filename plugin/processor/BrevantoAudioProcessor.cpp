@@ -195,24 +195,36 @@ void BrevantoAudioProcessor::processChunk(juce::AudioBuffer<float>& buffer, int 
                                           const ControlValues& cv, const SyncedModulation& sync,
                                           bool firstChunk) noexcept
 {
-    const int f = osFactor;
-    const int n = hostLength * f;
-    float* const signal[2] = {work.internalSignal[0], work.internalSignal[1]};
-    float* const dry[2] = {work.dryCopy[0], work.dryCopy[1]};
-    float* const left = signal[0];
-    float* const right = signal[1];
+    const int n = hostLength * osFactor;
+    renderControlSmoothers(n);
+    fillInternalSignal(buffer, hostPos, hostLength, numIn);
+    runModulationPath(n, cv, sync, firstChunk);
+    applyInputGain(n);
+    alignDryCopy(n);
+    runToneAndDelay(cv.tonePre > 0.5f, n);
+    finishSignal(cv.gainComp, cv.toneDry < 0.5f, n);
+    writeBack(buffer, hostPos, hostLength, numIn);
+    updateMeters(n);
+}
 
+void BrevantoAudioProcessor::renderControlSmoothers(int n) noexcept
+{
     for (auto* smoother :
          {&lfoShapeSmoother, &envToDepthSmoother, &envToSpeedSmoother, &lfoWeightSmoother, &rndWeightSmoother,
           &dryPostSmoother, &lagDepthSmoother, &inputGainSmoother, &outputGainSmoother, &colourGainSmoother})
         render(*smoother, n);
+}
 
+void BrevantoAudioProcessor::fillInternalSignal(const juce::AudioBuffer<float>& buffer, int hostPos, int hostLength,
+                                                int numIn) noexcept
+{
     // Up to the internal rate by repetition. A non-finite sample would stay in the filters'
     // memories for good, so it enters as silence.
+    const int f = osFactor;
     for (int ch = 0; ch < numIn; ++ch)
     {
         const float* in = buffer.getReadPointer(ch, hostPos);
-        float* out = signal[ch];
+        float* out = work.internalSignal[ch];
         if (f == 1)
         {
             for (int j = 0; j < hostLength; ++j)
@@ -226,27 +238,30 @@ void BrevantoAudioProcessor::processChunk(juce::AudioBuffer<float>& buffer, int 
                 out[j * f + k] = x;
         }
     }
+}
 
-    runModulationPath(n, cv, sync, firstChunk);
-
-    // Input gain, the input sum for its meter and the dry copy, sample by sample.
+void BrevantoAudioProcessor::applyInputGain(int n) noexcept
+{
+    // The input gain, the input sum for its meter and the dry copy, sample by sample.
+    float* left = work.internalSignal[0];
+    float* right = work.internalSignal[1];
+    const float* gain = inputGainSmoother.buffer;
+    for (int i = 0; i < n; ++i)
     {
-        const float* gain = inputGainSmoother.buffer;
-        float* sum = work.inputSum;
-        float* dryLeft = dry[0];
-        float* dryRight = dry[1];
-        for (int i = 0; i < n; ++i)
-        {
-            const float l = left[i] * gain[i];
-            const float r = right[i] * gain[i];
-            left[i] = l;
-            right[i] = r;
-            sum[i] = l + r;
-            dryLeft[i] = l;
-            dryRight[i] = r;
-        }
+        const float l = left[i] * gain[i];
+        const float r = right[i] * gain[i];
+        left[i] = l;
+        right[i] = r;
+        work.inputSum[i] = l + r;
+        work.dryCopy[0][i] = l;
+        work.dryCopy[1][i] = r;
     }
+}
 
+void BrevantoAudioProcessor::alignDryCopy(int n) noexcept
+{
+    // Late by the latency: each sample is exchanged with the one the ring held at its position.
+    float* const dry[2] = {work.dryCopy[0], work.dryCopy[1]};
     if (dryDelayLength > 0)
     {
         const auto length = static_cast<int32_t>(dryDelayLength);
@@ -263,9 +278,13 @@ void BrevantoAudioProcessor::processChunk(juce::AudioBuffer<float>& buffer, int 
         dryDelayWritePos = p;
     }
     dsp::multiplyStereoByMono(dry, dryPostSmoother.buffer, dry, n);
+}
 
+void BrevantoAudioProcessor::runToneAndDelay(bool toneFirst, int n) noexcept
+{
+    float* const signal[2] = {work.internalSignal[0], work.internalSignal[1]};
     const float* const delay[2] = {work.delaySeconds[0], work.delaySeconds[1]};
-    if (cv.tonePre > 0.5f)
+    if (toneFirst)
     {
         toneLadder.process(signal, signal, n);
         dsp::multiplyStereoByMono(signal, colourGainSmoother.buffer, signal, n);
@@ -277,125 +296,144 @@ void BrevantoAudioProcessor::processChunk(juce::AudioBuffer<float>& buffer, int 
         toneLadder.process(signal, signal, n);
         dsp::multiplyStereoByMono(signal, colourGainSmoother.buffer, signal, n);
     }
+}
 
+void BrevantoAudioProcessor::finishSignal(float gainComp, bool addDry, int n) noexcept
+{
     // Gain compensation, the DC blocker (the signal less its 8 Hz low-pass), the unfiltered dry
-    // signal and the output gain, both channels side by side.
+    // copy when it is not to pass the tone filter, and the output gain; both channels side by side.
+    float* left = work.internalSignal[0];
+    float* right = work.internalSignal[1];
+    const float* dryLeft = work.dryCopy[0];
+    const float* dryRight = work.dryCopy[1];
+    const float* gain = outputGainSmoother.buffer;
+    const float c = dcBlocker.coef;
+    float sl = dcBlocker.state[0], sr = dcBlocker.state[1];
+    for (int i = 0; i < n; ++i)
     {
-        const float g = cv.gainComp;
-        const float c = dcBlocker.coef;
-        float sl = dcBlocker.state[0], sr = dcBlocker.state[1];
-        const bool addDry = cv.toneDry < 0.5f;
-        const float* out = outputGainSmoother.buffer;
-        const float* dryLeft = dry[0];
-        const float* dryRight = dry[1];
-        for (int i = 0; i < n; ++i)
+        const float xl = left[i] * gainComp;
+        const float xr = right[i] * gainComp;
+        sl = (xl - sl) * c + sl;
+        sr = (xr - sr) * c + sr;
+        float yl = xl - sl;
+        float yr = xr - sr;
+        if (addDry)
         {
-            const float xl = left[i] * g;
-            const float xr = right[i] * g;
-            sl = (xl - sl) * c + sl;
-            sr = (xr - sr) * c + sr;
-            float yl = xl - sl;
-            float yr = xr - sr;
-            if (addDry)
-            {
-                yl = yl + dryLeft[i];
-                yr = yr + dryRight[i];
-            }
-            left[i] = yl * out[i];
-            right[i] = yr * out[i];
+            yl = yl + dryLeft[i];
+            yr = yr + dryRight[i];
         }
-        dcBlocker.state[0] = sl;
-        dcBlocker.state[1] = sr;
+        left[i] = yl * gain[i];
+        right[i] = yr * gain[i];
     }
+    dcBlocker.state[0] = sl;
+    dcBlocker.state[1] = sr;
+}
 
+void BrevantoAudioProcessor::writeBack(juce::AudioBuffer<float>& buffer, int hostPos, int hostLength,
+                                       int numIn) const noexcept
+{
     // Down to the host rate: the first of every f internal samples.
+    const int f = osFactor;
     for (int ch = 0; ch < numIn; ++ch)
     {
         float* out = buffer.getWritePointer(ch, hostPos);
         for (int j = 0; j < hostLength; ++j)
-            out[j] = signal[ch][j * f];
+            out[j] = work.internalSignal[ch][j * f];
     }
+}
 
-    // The four meter smoothers and the two sums of squares are independent recurrences: run them
+void BrevantoAudioProcessor::updateMeters(int n) noexcept
+{
+    // The four meter smoothers and the two sums of squares are independent recurrences: they run
     // side by side.
+    const float* lfo = work.lfoMeterCopy;
+    const float* rnd = work.rndMeterCopy;
+    const float* env = work.envMeterCopy;
+    const float* input = work.inputSum;
+    float lfoState = meterLfoSmoother.state, rndState = meterRndSmoother.state;
+    float envState = meterEnvSmoother.state, inputState = meterInputSmoother.state;
+    const float lfoCoef = meterLfoSmoother.coef, rndCoef = meterRndSmoother.coef;
+    const float envCoef = meterEnvSmoother.coef, inputCoef = meterInputSmoother.coef;
+    float firstLfo = 0.0f, firstRnd = 0.0f;
+    float envSquares = 0.0f, inputSquares = 0.0f;
+    for (int i = 0; i < n; ++i)
     {
-        const float* lfo = work.lfoMeterCopy;
-        const float* rnd = work.rndMeterCopy;
-        const float* env = work.envMeterCopy;
-        const float* input = work.inputSum;
-        float lfoState = meterLfoSmoother.state, rndState = meterRndSmoother.state;
-        float envState = meterEnvSmoother.state, inputState = meterInputSmoother.state;
-        const float lfoCoef = meterLfoSmoother.coef, rndCoef = meterRndSmoother.coef;
-        const float envCoef = meterEnvSmoother.coef, inputCoef = meterInputSmoother.coef;
-        float firstLfo = 0.0f, firstRnd = 0.0f;
-        float envSquares = 0.0f, inputSquares = 0.0f;
-        for (int i = 0; i < n; ++i)
+        lfoState = (lfo[i] - lfoState) * lfoCoef + lfoState;
+        rndState = (rnd[i] - rndState) * rndCoef + rndState;
+        envState = (env[i] - envState) * envCoef + envState;
+        inputState = (input[i] - inputState) * inputCoef + inputState;
+        if (i == 0)
         {
-            lfoState = (lfo[i] - lfoState) * lfoCoef + lfoState;
-            rndState = (rnd[i] - rndState) * rndCoef + rndState;
-            envState = (env[i] - envState) * envCoef + envState;
-            inputState = (input[i] - inputState) * inputCoef + inputState;
-            if (i == 0)
-            {
-                firstLfo = lfoState;
-                firstRnd = rndState;
-            }
-            envSquares += envState * envState;
-            inputSquares += inputState * inputState;
+            firstLfo = lfoState;
+            firstRnd = rndState;
         }
-        meterLfoSmoother.state = lfoState;
-        meterRndSmoother.state = rndState;
-        meterEnvSmoother.state = envState;
-        meterInputSmoother.state = inputState;
-        const float count = static_cast<float>(n);
-        meterLfo.store(firstLfo, std::memory_order_relaxed);
-        meterRnd.store(firstRnd, std::memory_order_relaxed);
-        meterEnv.store(std::sqrt(envSquares / count), std::memory_order_relaxed);
-        meterInput.store(20.0f * std::sqrt(inputSquares / count), std::memory_order_relaxed);
+        envSquares += envState * envState;
+        inputSquares += inputState * inputState;
     }
+    meterLfoSmoother.state = lfoState;
+    meterRndSmoother.state = rndState;
+    meterEnvSmoother.state = envState;
+    meterInputSmoother.state = inputState;
+
+    const float count = static_cast<float>(n);
+    meterLfo.store(firstLfo, std::memory_order_relaxed);
+    meterRnd.store(firstRnd, std::memory_order_relaxed);
+    meterEnv.store(std::sqrt(envSquares / count), std::memory_order_relaxed);
+    meterInput.store(20.0f * std::sqrt(inputSquares / count), std::memory_order_relaxed);
 }
 
 void BrevantoAudioProcessor::runModulationPath(int n, const ControlValues& cv, const SyncedModulation& sync,
                                                bool firstChunk) noexcept
 {
+    // Re-anchoring to the host position happens at a block's first chunk only.
     const bool anchor = firstChunk && sync.hostAnchored;
+    followEnvelope(n);
+    runRandomSource(n, cv, sync, anchor);
+    runLfo(n, cv, sync, anchor);
+    formDelayTimes(n);
+}
 
-    // Envelope of the input before its gain.
+void BrevantoAudioProcessor::followEnvelope(int n) noexcept
+{
+    // The envelope of both channels before the input gain, and its shares of speed and depth.
     dsp::addMono(work.internalSignal[0], work.internalSignal[1], work.envSignal, n);
     envFollower.process(work.envSignal, n);
+    const float* env = work.envSignal;
+    const float* toSpeed = envToSpeedSmoother.buffer;
+    const float* toDepth = envToDepthSmoother.buffer;
+    for (int i = 0; i < n; ++i)
     {
-        const float* env = work.envSignal;
-        const float* toSpeed = envToSpeedSmoother.buffer;
-        const float* toDepth = envToDepthSmoother.buffer;
-        for (int i = 0; i < n; ++i)
-        {
-            work.envMeterCopy[i] = env[i];
-            work.envSpeed[i] = std::min(1.0f, std::max(0.0f, env[i] * toSpeed[i])) * 30.0f;
-            work.envDepth[i] = env[i] * toDepth[i];
-        }
+        work.envMeterCopy[i] = env[i];
+        work.envSpeed[i] = std::min(1.0f, std::max(0.0f, env[i] * toSpeed[i])) * 30.0f;
+        work.envDepth[i] = env[i] * toDepth[i];
     }
+}
 
-    // Random source: steps at a free (envelope-raised) or synced rate, smoothed, times its depth.
-    auto& rndRate = rndPhasor.rateSmoother;
-    const float* rate = work.rndRate;
+void BrevantoAudioProcessor::runRandomSource(int n, const ControlValues& cv, const SyncedModulation& sync,
+                                             bool anchor) noexcept
+{
+    // Steps at a free (envelope-raised) or synced rate, smoothed, times their depth.
+    auto& rate = rndPhasor.rateSmoother;
+    const float* rates = work.rndRate;
     if (cv.rndSynced)
     {
-        rndRate.setTarget(sync.rndSyncHz);
+        rate.setTarget(sync.rndSyncHz);
         if (anchor)
             rndPhasor.phase = anchoredPhase(sync.rndSyncPhase);
-        render(rndRate, n);
-        rate = rndRate.buffer;
+        render(rate, n);
+        rates = rate.buffer;
     }
     else
     {
-        render(rndRate, n);
-        dsp::addMono(rndRate.buffer, work.envSpeed, work.rndRate, n);
+        render(rate, n);
+        dsp::addMono(rate.buffer, work.envSpeed, work.rndRate, n);
     }
-    rndPhasor.process(rate, n);
+    rndPhasor.process(rates, n);
     if (cv.rndOff)
         std::fill(work.rndOut, work.rndOut + n, 1.0f);
     else
         std::memcpy(work.rndOut, rndPhasor.stepOut, sizeof(float) * static_cast<size_t>(n));
+
     for (int i = 0; i < n; ++i)
         work.rndDepth[i] = std::min(1.0f, std::max(0.0f, work.envDepth[i] + rndWeightSmoother.buffer[i]));
     rndFilter.process(work.rndOut, n);
@@ -404,8 +442,11 @@ void BrevantoAudioProcessor::runModulationPath(int n, const ControlValues& cv, c
         work.rndMeterCopy[i] = work.rndOut[i];
         work.rndOut[i] = work.rndOut[i] * work.rndDepth[i];
     }
+}
 
-    // Stereo LFO: both phasors share rate and phase, the right one is offset by the width.
+void BrevantoAudioProcessor::runLfo(int n, const ControlValues& cv, const SyncedModulation& sync, bool anchor) noexcept
+{
+    // Both phasors share rate and phase; the right one is offset by the width after they run.
     if (cv.lfoSynced)
     {
         lfoPhasorL.rateSmoother.setTarget(sync.lfoSyncHz);
@@ -424,13 +465,10 @@ void BrevantoAudioProcessor::runModulationPath(int n, const ControlValues& cv, c
     lfoPhasorR.process(lfoPhasorR.rateSmoother.buffer, n);
     dsp::addMono(lfoPhasorR.phaseOut, lfoWidthSmoother.buffer, work.rightPhase, n);
 
-    float* const lfo[2] = {work.delaySeconds[0], work.delaySeconds[1]};
-    const float* const phase[2] = {lfoPhasorL.phaseOut, work.rightPhase};
     const float* drive = lfoShapeSmoother.buffer;
     const float* weight = lfoWeightSmoother.buffer;
-
-    // tanhf of the drive: once while the drive stands still.
     const float* norm = work.shapeNorm;
+    // tanhf of the drive: once while the drive stands still.
     if (lfoShapeSmoother.dirty)
     {
         std::memcpy(work.shapeNorm, drive, sizeof(float) * static_cast<size_t>(n));
@@ -441,10 +479,11 @@ void BrevantoAudioProcessor::runModulationPath(int n, const ControlValues& cv, c
 
     // Triangle (+1 at phase 0, -1 at 0.5), towards a square by the drive; dividing by tanh of the
     // drive keeps the peaks at +-1. The left one before its weight goes to the meter.
+    const float* const phase[2] = {lfoPhasorL.phaseOut, work.rightPhase};
     for (int ch = 0; ch < 2; ++ch)
     {
         const float* ph = phase[ch];
-        float* out = lfo[ch];
+        float* out = work.delaySeconds[ch];
         bool inRange = true;
         for (int i = 0; i < n; ++i)
             inRange &= ph[i] >= 0.0f && ph[i] < 2.0f;
@@ -468,12 +507,16 @@ void BrevantoAudioProcessor::runModulationPath(int n, const ControlValues& cv, c
             out[i] = shaped * weight[i];
         }
     }
+    float* const lfo[2] = {work.delaySeconds[0], work.delaySeconds[1]};
     lfoOutputSmoother.process(lfo, n);
+}
 
-    // Delay time: 0.024 lag (1 + clamp(lfo + rnd, -1, 1)) + 0.001 seconds.
+void BrevantoAudioProcessor::formDelayTimes(int n) noexcept
+{
+    // In place over the smoothed LFO: 0.024 lag (1 + clamp(lfo + rnd, -1, 1)) + 0.001 seconds.
     const float* lag = lagDepthSmoother.buffer;
     const float* rnd = work.rndOut;
-    for (float* channel : lfo)
+    for (float* channel : work.delaySeconds)
         for (int i = 0; i < n; ++i)
         {
             float m = channel[i] + rnd[i];

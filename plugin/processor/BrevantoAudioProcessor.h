@@ -111,7 +111,21 @@ private:
     void pushTargets(const ControlValues& cv) noexcept;
     void processChunk(juce::AudioBuffer<float>& buffer, int hostPos, int hostLength, int numIn, const ControlValues& cv,
                       const SyncedModulation& sync, bool firstChunk) noexcept;
+
+    // The steps of one chunk of n internal samples, in the order they run.
+    void renderControlSmoothers(int n) noexcept;
+    void fillInternalSignal(const juce::AudioBuffer<float>& buffer, int hostPos, int hostLength, int numIn) noexcept;
     void runModulationPath(int n, const ControlValues& cv, const SyncedModulation& sync, bool firstChunk) noexcept;
+    void followEnvelope(int n) noexcept;
+    void runRandomSource(int n, const ControlValues& cv, const SyncedModulation& sync, bool anchor) noexcept;
+    void runLfo(int n, const ControlValues& cv, const SyncedModulation& sync, bool anchor) noexcept;
+    void formDelayTimes(int n) noexcept;
+    void applyInputGain(int n) noexcept;
+    void alignDryCopy(int n) noexcept;
+    void runToneAndDelay(bool toneFirst, int n) noexcept;
+    void finishSignal(float gainComp, bool addDry, int n) noexcept;
+    void writeBack(juce::AudioBuffer<float>& buffer, int hostPos, int hostLength, int numIn) const noexcept;
+    void updateMeters(int n) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(BrevantoAudioProcessor)
 };
