@@ -21,25 +21,7 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 
 namespace
 {
-// The shared test transport plus the time in samples, which the framework's VST3 host requires:
-// without it a debug build asserts on every block, and the assertion's message allocates.
-struct Transport : testhost::HostPlayHead
-{
-    juce::int64 samples = 0;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        auto info = HostPlayHead::getPosition();
-        info->setTimeInSamples(samples);
-        return info;
-    }
-
-    void advance(int n, double sampleRate)
-    {
-        HostPlayHead::advance(n, sampleRate);
-        samples += n;
-    }
-};
+using Transport = testhost::HostPlayHead;
 
 const double allRates[] = {8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 176400, 192000};
 
