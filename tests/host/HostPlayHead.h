@@ -15,9 +15,12 @@ public:
     std::optional<double> ppq;
     bool playing = false;
     juce::int64 samples = 0; ///< the framework's VST3 host needs the time in samples on every block
+    bool hasPosition = true; ///< false: the host reports no position at all
 
     juce::Optional<PositionInfo> getPosition() const override
     {
+        if (!hasPosition)
+            return {};
         PositionInfo info;
         if (bpm)
             info.setBpm(*bpm);

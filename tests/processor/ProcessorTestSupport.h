@@ -2,6 +2,7 @@
 
 // Small helpers for driving the processor in-process, as the framework would.
 
+#include "../host/HostPlayHead.h"
 #include "processor/BrevantoAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -13,26 +14,7 @@
 namespace testing_support
 {
 // A transport the test sets by hand; it can also report no position at all.
-struct FakePlayHead : juce::AudioPlayHead
-{
-    bool hasPosition = true;
-    std::optional<double> bpm;
-    std::optional<double> ppq;
-    bool playing = false;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        if (!hasPosition)
-            return {};
-        PositionInfo info;
-        if (bpm)
-            info.setBpm(*bpm);
-        if (ppq)
-            info.setPpqPosition(*ppq);
-        info.setIsPlaying(playing);
-        return info;
-    }
-};
+using FakePlayHead = testhost::HostPlayHead;
 
 /// Sets a parameter by ID to a raw value (a choice index, a switch 0/1, or 0..1).
 inline void setRaw(BrevantoAudioProcessor& p, const char* id, float raw)

@@ -1,35 +1,13 @@
 // The tempo stage: synced rates and phases from the host's play head, and the remembered tempo.
 
 #include "processor/TempoSync.h"
+#include "ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-namespace
-{
-// A play head that can also report no position at all.
-struct FakePlayHead : juce::AudioPlayHead
-{
-    bool hasPosition = true;
-    std::optional<double> bpm;
-    std::optional<double> ppq;
-    bool playing = false;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        if (!hasPosition)
-            return {};
-        PositionInfo info;
-        if (bpm)
-            info.setBpm(*bpm);
-        if (ppq)
-            info.setPpqPosition(*ppq);
-        info.setIsPlaying(playing);
-        return info;
-    }
-};
-} // namespace
+using testing_support::FakePlayHead;
 
 TEST(TempoSync, NoteValuesAt120Bpm)
 {
