@@ -14,23 +14,31 @@ public:
     std::optional<double> bpm;
     std::optional<double> ppq;
     bool playing = false;
+    juce::int64 samples = 0; ///< the framework's VST3 host needs the time in samples on every block
+    bool hasPosition = true; ///< false: the host reports no position at all
 
     juce::Optional<PositionInfo> getPosition() const override
     {
+        if (!hasPosition)
+            return {};
         PositionInfo info;
         if (bpm)
             info.setBpm(*bpm);
         if (ppq)
             info.setPpqPosition(*ppq);
         info.setIsPlaying(playing);
+        info.setTimeInSamples(samples);
         return info;
     }
 
-    /// Moves the song position on by the given number of samples at the current tempo.
-    void advance(int samples, double sampleRate)
+    /// Moves a playing transport on by the given number of samples at the current tempo.
+    void advance(int n, double sampleRate)
     {
-        if (playing && ppq && bpm)
-            *ppq += samples / sampleRate * (*bpm / 60.0);
+        if (!playing)
+            return;
+        samples += n;
+        if (ppq && bpm)
+            *ppq += n / sampleRate * (*bpm / 60.0);
     }
 };
 } // namespace testhost

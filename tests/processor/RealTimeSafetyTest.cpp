@@ -1,0 +1,96 @@
+// What the audio thread must never do: allocate, or let bad samples poison the chain for good.
+
+#include "AllocationCounter.h"
+#include "ProcessorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace testing_support;
+
+namespace
+{
+const double supportedRates[] = {8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 176400, 192000};
+
+void fillNoise(juce::AudioBuffer<float>& buffer, juce::Random& random, float level)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample(ch, i, level * (random.nextFloat() * 2.0f - 1.0f));
+}
+
+bool allFinite(const juce::AudioBuffer<float>& buffer, int from = 0)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = from; i < buffer.getNumSamples(); ++i)
+            if (!std::isfinite(buffer.getSample(ch, i)))
+                return false;
+    return true;
+}
+} // namespace
+
+TEST(RealTimeSafety, ProcessingAllocatesNothingAtAnySupportedRateWithEveryParameterMoving)
+{
+    for (double rate : supportedRates)
+    {
+        SCOPED_TRACE(rate);
+        auto p = makePrepared(rate);
+        FakePlayHead head;
+        head.bpm = 100.0;
+        head.ppq = 0.0;
+        p->setPlayHead(&head);
+        juce::Random random(11);
+        juce::AudioBuffer<float> buffer(2, 1500);
+        std::size_t allocations = 0;
+        for (int b = 0; b < 60; ++b)
+        {
+            for (auto* param : p->getParameters())
+                param->setValueNotifyingHost(random.nextFloat());
+            head.playing = (b / 10) % 2 == 0;
+            head.bpm = 60.0 + b;
+            *head.ppq += 1.0;
+            const int size = b % 3 == 0 ? 1500 : 1 + b * 17;
+            juce::AudioBuffer<float> block(buffer.getArrayOfWritePointers(), 2, 0, size);
+            fillNoise(block, random, 0.5f);
+            alloc::Scope scope;
+            process(*p, block);
+            allocations += scope.count();
+        }
+        EXPECT_EQ(allocations, 0u);
+        p->setPlayHead(nullptr);
+    }
+}
+
+TEST(RealTimeSafety, NonFiniteInputEntersAsSilence)
+{
+    for (int channels : {1, 2})
+    {
+        SCOPED_TRACE(channels);
+        auto p = makePrepared(48000, channels);
+        setRaw(*p, "TONEQ", 1.0f);
+        setRaw(*p, "ENVSens", 1.0f);
+        setRaw(*p, "TONEDry", 0.0f);
+        juce::Random random(3);
+        juce::AudioBuffer<float> buffer(channels, 512);
+        fillNoise(buffer, random, 0.5f);
+        const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity()};
+        for (int i = 0; i < 512; i += 5)
+            buffer.setSample(i % channels, i, bad[i % 3]);
+        process(*p, buffer);
+        EXPECT_TRUE(allFinite(buffer));
+
+        // Within a second of finite input (here at once) the output is finite and alive.
+        float peak = 0.0f;
+        for (int b = 0; b < 100; ++b)
+        {
+            fillNoise(buffer, random, 0.5f);
+            process(*p, buffer);
+            ASSERT_TRUE(allFinite(buffer)) << "block " << b;
+            peak = std::max(peak, buffer.getMagnitude(0, 512));
+        }
+        EXPECT_GT(peak, 0.05f);
+    }
+}
