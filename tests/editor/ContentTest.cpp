@@ -5,6 +5,7 @@
 #include "EditorFixture.h"
 #include "processor/ParameterIds.h"
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -210,9 +211,6 @@ TEST_F(Content, LampsAreDrivenByRealProcessing)
     }
     const float lfo = processor->meterLfo, rnd = processor->meterRnd;
     const float env = processor->meterEnv, input = processor->meterInput;
-    if (lfo == 0.0f && rnd == 0.0f && env == 0.0f && input == 0.0f)
-        GTEST_SKIP() << "processBlock publishes no meter values yet";
-
     // Processing has stopped: the next ticks show the last chunk's values.
     testing_pump::pump(100);
     EXPECT_GT(input, 0.0f);
@@ -221,6 +219,12 @@ TEST_F(Content, LampsAreDrivenByRealProcessing)
     EXPECT_FLOAT_EQ(c.lfoLed.level, juce::jlimit(0.0f, 1.0f, (lfo + 1.0f) * 0.5f));
     EXPECT_FLOAT_EQ(c.rndLed.level, juce::jlimit(0.0f, 1.0f, (rnd + 1.0f) * 0.5f));
     EXPECT_GT(c.inputLed.level, 0.0f);
+
+    // With the host stopped the lamps keep that brightness.
+    const float levels[] = {c.lfoLed.level, c.rndLed.level, c.envLed.level, c.inputLed.level};
+    testing_pump::pump(100);
+    const float later[] = {c.lfoLed.level, c.rndLed.level, c.envLed.level, c.inputLed.level};
+    EXPECT_TRUE(std::equal(std::begin(levels), std::end(levels), std::begin(later)));
 }
 
 TEST_F(Content, SyncSwitchesChooseTheSpeedKnobAtOpening)
