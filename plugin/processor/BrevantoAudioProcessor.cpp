@@ -1,4 +1,5 @@
 #include "processor/BrevantoAudioProcessor.h"
+#include "editor/WrappedBrevantoAudioProcessorEditor.h"
 #include "processor/PluginIdentity.h"
 
 #include "BlockArithmetic.h"
@@ -544,12 +545,12 @@ bool BrevantoAudioProcessor::producesMidi() const
 
 juce::AudioProcessorEditor* BrevantoAudioProcessor::createEditor()
 {
-    return nullptr;
+    return new WrappedBrevantoAudioProcessorEditor(*this);
 }
 
 bool BrevantoAudioProcessor::hasEditor() const
 {
-    return false;
+    return true;
 }
 
 int BrevantoAudioProcessor::getNumPrograms()
