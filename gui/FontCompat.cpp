@@ -7,6 +7,9 @@ juce::Font makeFont(const juce::String& typefaceName, float height, int styleFla
 #if JUCE_MAJOR_VERSION >= 8
     return juce::Font(juce::FontOptions(typefaceName, height, styleFlags));
 #else
+    // An empty name is the default typeface here too; the name-taking constructor needs a name.
+    if (typefaceName.isEmpty())
+        return juce::Font(height, styleFlags);
     return juce::Font(typefaceName, height, styleFlags);
 #endif
 }

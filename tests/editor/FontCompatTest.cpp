@@ -11,6 +11,8 @@ TEST(FontCompat, DefaultTypefaceByEmptyName)
     const auto font = quilva::gui::makeFont({}, 14.0f, juce::Font::plain);
     EXPECT_FLOAT_EQ(font.getHeight(), 14.0f);
     EXPECT_EQ(font.getStyleFlags(), juce::Font::plain);
+    // The framework's placeholder for its default typeface, which it can resolve.
+    EXPECT_EQ(font.getTypefaceName(), juce::Font::getDefaultSansSerifFontName());
 
     const auto bold = quilva::gui::makeFont({}, 11.0f, juce::Font::bold);
     EXPECT_FLOAT_EQ(bold.getHeight(), 11.0f);

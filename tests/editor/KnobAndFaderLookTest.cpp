@@ -284,7 +284,7 @@ TEST(DrawableKnobLookTest, BubbleBesideTheKnobInAHeight14PlainFont)
     const auto font = look.getSliderPopupFont(knob);
     EXPECT_FLOAT_EQ(font.getHeight(), 14.0f);
     EXPECT_EQ(font.getStyleFlags(), juce::Font::plain);
-    EXPECT_TRUE(font.getTypefaceName().isEmpty());
+    EXPECT_EQ(font.getTypefaceName(), juce::Font::getDefaultSansSerifFontName());
 
     // A copy of the member, so an owner's change shows.
     look.popupFont.setHeight(20.0f);
