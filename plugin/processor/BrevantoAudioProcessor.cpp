@@ -220,7 +220,15 @@ void BrevantoAudioProcessor::fillInternalSignal(const juce::AudioBuffer<float>& 
                                                 int numIn) noexcept
 {
     // Up to the internal rate by repetition. A non-finite sample would stay in the filters'
-    // memories for good, so it enters as silence.
+    // memories for good, so it enters as silence; a finite one so large that the chain's gains
+    // would overflow it enters at the largest level they can carry.
+    const auto entering = [](float x) noexcept
+    {
+        constexpr float limit = 1.0e30f;
+        if (!std::isfinite(x))
+            return 0.0f;
+        return x > limit ? limit : (x < -limit ? -limit : x);
+    };
     const int f = osFactor;
     for (int ch = 0; ch < numIn; ++ch)
     {
@@ -229,12 +237,12 @@ void BrevantoAudioProcessor::fillInternalSignal(const juce::AudioBuffer<float>& 
         if (f == 1)
         {
             for (int j = 0; j < hostLength; ++j)
-                out[j] = std::isfinite(in[j]) ? in[j] : 0.0f;
+                out[j] = entering(in[j]);
             continue;
         }
         for (int j = 0; j < hostLength; ++j)
         {
-            const float x = std::isfinite(in[j]) ? in[j] : 0.0f;
+            const float x = entering(in[j]);
             for (int k = 0; k < f; ++k)
                 out[j * f + k] = x;
         }

@@ -63,7 +63,7 @@ TEST(RealTimeSafety, ProcessingAllocatesNothingAtAnySupportedRateWithEveryParame
     }
 }
 
-TEST(RealTimeSafety, NonFiniteInputEntersAsSilence)
+TEST(RealTimeSafety, NonFiniteOrHugeInputNeverSticksTheOutput)
 {
     for (int channels : {1, 2})
     {
@@ -75,10 +75,17 @@ TEST(RealTimeSafety, NonFiniteInputEntersAsSilence)
         juce::Random random(3);
         juce::AudioBuffer<float> buffer(channels, 512);
         fillNoise(buffer, random, 0.5f);
+        // Non-finite samples, and finite ones so large that the gains would overflow them.
         const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                             -std::numeric_limits<float>::infinity()};
+                             -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(), -5.0e37f};
         for (int i = 0; i < 512; i += 5)
-            buffer.setSample(i % channels, i, bad[i % 3]);
+            buffer.setSample(i % channels, i, bad[i % 5]);
+        process(*p, buffer);
+        EXPECT_TRUE(allFinite(buffer));
+        // A whole block of the largest floats, at the highest input gain.
+        setRaw(*p, "INPUTLevel", 1.0f);
+        for (int ch = 0; ch < channels; ++ch)
+            juce::FloatVectorOperations::fill(buffer.getWritePointer(ch), std::numeric_limits<float>::max(), 512);
         process(*p, buffer);
         EXPECT_TRUE(allFinite(buffer));
 
