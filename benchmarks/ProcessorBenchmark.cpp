@@ -63,7 +63,14 @@ void processBlock(benchmark::State& state, double rate, float level, bool automa
         p->processBlock(buffer, midi);
     }
 
+    // The input is made beforehand: forming denormal noise would itself take the slow path of
+    // the arithmetic outside the processor, and that is not what is measured here.
+    std::vector<juce::AudioBuffer<float>> inputs(16, juce::AudioBuffer<float>(2, blockSize));
+    for (auto& input : inputs)
+        fill(input, random, level);
+
     const auto& params = p->getParameters();
+    size_t next = 0;
     for (auto _ : state)
     {
         if (automate)
@@ -73,7 +80,9 @@ void processBlock(benchmark::State& state, double rate, float level, bool automa
                 param->setValueNotifyingHost(random.nextFloat());
             state.ResumeTiming();
         }
-        fill(buffer, random, level); // cheap next to the block; kept in for both cases alike
+        const auto& input = inputs[next++ % inputs.size()];
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom(ch, 0, input, ch, 0, blockSize);
         p->processBlock(buffer, midi);
         transport.ppq += blockSize / rate * 2.0;
         benchmark::DoNotOptimize(buffer.getReadPointer(0)[blockSize - 1]);
