@@ -8,16 +8,16 @@
 
 namespace
 {
-// Tests that put an editor on the desktop run as a console program, for which the framework
-// installs no X error handler; Xlib's default one would end the process on a harmless BadAtom.
+// A console host gets no X error handler from the framework, and Xlib's default one ends the
+// process on the first harmless error (BadAtom from a property lookup, BadMatch from a grab).
 int ignoreXError(Display*, XErrorEvent*)
 {
     return 0;
 }
 } // namespace
 
-// GoogleTest main for the in-process editor tests: the calling thread is the message thread, and
-// the settings files the editors write stay inside the sandbox.
+// GoogleTest main for the editor tests, in-process and through the VST3 host: the calling thread
+// is the message thread (the host's UI thread), and the settings files stay inside the sandbox.
 int main(int argc, char** argv)
 {
     sandbox::enter();
