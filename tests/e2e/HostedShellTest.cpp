@@ -127,10 +127,9 @@ TEST_F(HostedShell, AnswersTheFixedQuestions)
     EXPECT_EQ(plugin->getLatencySamples(), 0);
     EXPECT_EQ(plugin->getTailLengthSeconds(), 0.0);
     EXPECT_FALSE(plugin->supportsDoublePrecisionProcessing());
-    // A single program: the framework's VST3 client exposes no program list for it.
-    EXPECT_LE(plugin->getNumPrograms(), 1);
-    if (plugin->getNumPrograms() == 1)
-        EXPECT_EQ(plugin->getProgramName(0), "");
+    // The processor's single unnamed program: the framework's VST3 client publishes a program
+    // list only for two or more, so a host sees none.
+    EXPECT_EQ(plugin->getNumPrograms(), 0);
 }
 
 TEST_F(HostedShell, AcceptsOnlyEqualMonoOrStereoLayouts)
