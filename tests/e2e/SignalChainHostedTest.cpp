@@ -423,6 +423,7 @@ TEST(HostedSignalChain, ProcessAllocatesNothingAtAnyRateWithEveryParameterMoving
     plugin->setPlayHead(&head);
     juce::Random random(17);
     juce::AudioBuffer<float> buffer(2, 512);
+    buffer.clear();
     juce::MidiBuffer midi;
     for (double rate : allRates)
     {

@@ -147,6 +147,7 @@ TEST(Preparation, LaterPreparationSnapsToPushedTargetsAndKeepsStates)
 {
     auto p = makePrepared(48000);
     juce::AudioBuffer<float> buffer(2, 512);
+    buffer.clear();
     for (int i = 0; i < 512; ++i)
         buffer.setSample(0, i, std::sin(0.05f * static_cast<float>(i)));
     process(*p, buffer);
@@ -214,6 +215,7 @@ TEST(Preparation, HostRateTooLowForAChunkLeavesBlocksUntouched)
         p->prepareToPlay(rate, 512);
         EXPECT_EQ(p->getLatencySamples(), 0);
         juce::AudioBuffer<float> buffer(2, 700);
+        buffer.clear();
         for (int i = 0; i < 700; ++i)
             buffer.setSample(i % 2, i, 0.25f);
         juce::AudioBuffer<float> original(buffer);
