@@ -2,6 +2,24 @@
 
 #include <cmath>
 
+namespace
+{
+// 0.016666668 is 1/60 in single precision.
+constexpr float perMinute = 0.016666668f;
+
+// The fastest note value ("1/32") makes 8 cycles per quarter note. Above this tempo it would step
+// a phasor by more than a cycle per sample at the lowest internal rate, and a phasor that falls
+// that far behind its wraps never catches up.
+constexpr double fastestCyclesPerBeat = 8.0;
+constexpr double highestTempo = 44100.0 * 60.0 / fastestCyclesPerBeat;
+
+// A host may report anything; only a tempo the chain can run at is remembered.
+bool isPlayableTempo(double bpm) noexcept
+{
+    return bpm > 0.0 && bpm <= highestTempo;
+}
+} // namespace
+
 SyncedModulation readHostTempo(juce::AudioPlayHead* playHead, float lfoSyncFactor, float rndSyncFactor, float& lastBpm)
 {
     SyncedModulation sync;
@@ -10,22 +28,27 @@ SyncedModulation readHostTempo(juce::AudioPlayHead* playHead, float lfoSyncFacto
 
     if (const auto position = playHead->getPosition())
     {
-        if (const auto bpm = position->getBpm())
+        if (const auto bpm = position->getBpm(); bpm && isPlayableTempo(*bpm))
             lastBpm = static_cast<float>(*bpm);
         if (position->getIsPlaying())
         {
             if (const auto ppq = position->getPpqPosition())
             {
-                sync.lfoSyncPhase = static_cast<float>(static_cast<double>(lfoSyncFactor) * *ppq);
-                sync.rndSyncPhase = static_cast<float>(static_cast<double>(rndSyncFactor) * *ppq);
-                sync.hostAnchored = true;
+                const auto lfoPhase = static_cast<float>(static_cast<double>(lfoSyncFactor) * *ppq);
+                const auto rndPhase = static_cast<float>(static_cast<double>(rndSyncFactor) * *ppq);
+                // A position that is not a number, or too far out for a float, anchors nothing.
+                if (std::isfinite(lfoPhase) && std::isfinite(rndPhase))
+                {
+                    sync.lfoSyncPhase = lfoPhase;
+                    sync.rndSyncPhase = rndPhase;
+                    sync.hostAnchored = true;
+                }
             }
         }
     }
 
-    // 0.016666668 is 1/60 in single precision.
-    sync.lfoSyncHz = lfoSyncFactor * lastBpm * 0.016666668f;
-    sync.rndSyncHz = rndSyncFactor * lastBpm * 0.016666668f;
+    sync.lfoSyncHz = lfoSyncFactor * lastBpm * perMinute;
+    sync.rndSyncHz = rndSyncFactor * lastBpm * perMinute;
     return sync;
 }
 

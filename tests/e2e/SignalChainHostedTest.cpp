@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace juce
@@ -294,6 +297,70 @@ TEST(HostedSignalChain, SyncedLfoFollowsAHostTempoChange)
 
     EXPECT_NEAR(modulationRate(fast, 48000, 48000.0), 2.0, 0.3); // a quarter note at 120
     EXPECT_NEAR(modulationRate(slow, 48000, 48000.0), 1.0, 0.2);
+}
+
+TEST(HostedSignalChain, TransportThatIsNotANumberLeavesNoTrace)
+{
+    struct BadTransport
+    {
+        const char* what;
+        bool playing;
+        double bpm;
+        std::optional<double> ppq; ///< replaces the song position when set
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const BadTransport cases[] = {
+        {"position NaN while playing", true, 120.0, std::numeric_limits<double>::quiet_NaN()},
+        {"position 1e300 while playing", true, 120.0, 1.0e300},
+        {"tempo +inf while stopped", false, inf, {}},
+        {"tempo 1e30 while stopped", false, 1.0e30, {}},
+        {"tempo -120 while stopped", false, -120.0, {}},
+    };
+    constexpr int block = 512, badBlock = 40, blocks = 240;
+
+    // The synced LFO at full depth; the random steps are replaced by their constant, so the
+    // output does not depend on the shared rand() sequence.
+    const auto renderWith = [&](bool playing, const BadTransport* bad)
+    {
+        auto plugin = loadPlugin();
+        for (const char* id : {"LFOSync", "RNDSync", "MODLfo", "MAINLag"})
+            setRaw(*plugin, id, 1.0f);
+        setRaw(*plugin, "LFOSyncSpeed", 12.0f, 13); // "1/32"
+        setRaw(*plugin, "RNDSpeed", 0.0f);
+        setRaw(*plugin, "MAINMix", 0.5f);
+        Transport head;
+        head.playing = playing;
+        plugin->setPlayHead(&head);
+        testhost::activate(*plugin, 48000.0, block);
+        const auto transport = [&](int b)
+        {
+            head.samples = static_cast<juce::int64>(b) * block;
+            head.bpm = 120.0;
+            head.ppq = playing ? static_cast<double>(head.samples) / 48000.0 * 2.0 : 0.0;
+            if (bad != nullptr && b == badBlock)
+            {
+                head.bpm = bad->bpm;
+                if (bad->ppq)
+                    head.ppq = bad->ppq;
+            }
+        };
+        auto out = render(*plugin, sine(440.0, 48000.0, 0.3f), blocks * block, block, transport);
+        plugin->setPlayHead(nullptr);
+        return out;
+    };
+
+    for (const auto& bad : cases)
+    {
+        SCOPED_TRACE(bad.what);
+        const auto seen = renderWith(bad.playing, &bad);
+        const auto spared = renderWith(bad.playing, nullptr);
+        ASSERT_EQ(seen.size(), spared.size());
+        EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](float x) { return std::isfinite(x); }));
+        float worst = 0.0f;
+        for (size_t i = (blocks - 20) * block; i < seen.size(); ++i)
+            worst = std::max(worst, std::fabs(seen[i] - spared[i]));
+        EXPECT_LT(worst, 1e-6f);
+    }
 }
 
 namespace

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <memory>
 #include <optional>
 
 using testing_support::FakePlayHead;
@@ -105,4 +108,121 @@ TEST(TempoSync, NoPlayHeadGivesZeroRatesAndKeepsTheTempo)
     EXPECT_EQ(sync.rndSyncHz, 0.0f);
     EXPECT_FALSE(sync.hostAnchored);
     EXPECT_EQ(lastBpm, 133.0f);
+}
+
+namespace
+{
+// One block of a transport that is not a number, or a number out of all reason.
+struct BadTransport
+{
+    const char* what;
+    bool playing;
+    double bpm;
+    std::optional<double> ppq; ///< replaces the song position when set
+};
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+const BadTransport badTransports[] = {
+    {"position NaN while playing", true, 120.0, nan},   {"position +inf while playing", true, 120.0, inf},
+    {"position -inf while playing", true, 120.0, -inf}, {"position 1e300 while playing", true, 120.0, 1.0e300},
+    {"tempo NaN while playing", true, nan, {}},         {"tempo NaN while stopped", false, nan, {}},
+    {"tempo +inf while stopped", false, inf, {}},       {"tempo beyond float while stopped", false, 1.0e39, {}},
+    {"tempo 1e30 while stopped", false, 1.0e30, {}},    {"tempo -120 while stopped", false, -120.0, {}},
+    {"tempo 0 while stopped", false, 0.0, {}},
+};
+
+// Both synced sources at their fastest note value, the LFO at full depth; the random steps are
+// replaced by their constant, so the output does not depend on the shared rand() sequence.
+std::unique_ptr<BrevantoAudioProcessor> syncedInstance(FakePlayHead& head)
+{
+    auto p = testing_support::makePrepared(48000);
+    using testing_support::setRaw;
+    setRaw(*p, "LFOSync", 1.0f);
+    setRaw(*p, "RNDSync", 1.0f);
+    setRaw(*p, "LFOSyncSpeed", 12.0f); // "1/32"
+    setRaw(*p, "RNDSyncSpeed", 12.0f);
+    setRaw(*p, "RNDSpeed", 0.0f);
+    setRaw(*p, "MODLfo", 1.0f);
+    setRaw(*p, "MAINLag", 1.0f);
+    setRaw(*p, "MAINMix", 0.5f);
+    p->setPlayHead(&head);
+    return p;
+}
+
+bool finiteMeters(const BrevantoAudioProcessor& p)
+{
+    return std::isfinite(p.meterLfo.load()) && std::isfinite(p.meterRnd.load()) && std::isfinite(p.meterEnv.load()) &&
+           std::isfinite(p.meterInput.load());
+}
+
+// Runs an instance that sees the bad block beside one that does not, on the same input and
+// transport.
+void checkRecovery(const BadTransport& bad)
+{
+    constexpr int block = 512, badBlock = 40, blocks = 240;
+    FakePlayHead goodHead, badHead;
+    for (auto* head : {&goodHead, &badHead})
+    {
+        head->bpm = 120.0;
+        head->ppq = 0.0;
+        head->playing = bad.playing;
+    }
+    auto seen = syncedInstance(badHead);
+    auto spared = syncedInstance(goodHead);
+
+    juce::AudioBuffer<float> a(2, block), b(2, block);
+    float worst = 0.0f;
+    for (int n = 0; n < blocks; ++n)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < block; ++i)
+            {
+                const float x = 0.3f * std::sin(0.0575f * static_cast<float>(n * block + i) + ch);
+                a.setSample(ch, i, x);
+                b.setSample(ch, i, x);
+            }
+        badHead.bpm = goodHead.bpm;
+        badHead.ppq = goodHead.ppq;
+        if (n == badBlock)
+        {
+            badHead.bpm = bad.bpm;
+            if (bad.ppq)
+                badHead.ppq = bad.ppq;
+        }
+        testing_support::process(*seen, a);
+        testing_support::process(*spared, b);
+        goodHead.advance(block, 48000.0);
+
+        if (n == badBlock)
+        {
+            EXPECT_EQ(seen->lastBpm, 120.0f); // the last good tempo stays in force
+        }
+        ASSERT_TRUE(finiteMeters(*seen)) << "block " << n;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < block; ++i)
+            {
+                ASSERT_TRUE(std::isfinite(a.getSample(ch, i))) << "block " << n;
+                if (n >= blocks - 20)
+                    worst = std::max(worst, std::fabs(a.getSample(ch, i) - b.getSample(ch, i)));
+            }
+    }
+    EXPECT_LT(worst, 1e-6f);
+    EXPECT_NEAR(seen->meterLfo.load(), spared->meterLfo.load(), 1e-6f);
+    EXPECT_NEAR(seen->lfoPhasorL.phase, spared->lfoPhasorL.phase, 1e-5f);
+    EXPECT_NEAR(seen->rndPhasor.phase, spared->rndPhasor.phase, 1e-5f);
+    EXPECT_NEAR(seen->lfoOutputSmoother.state[0], spared->lfoOutputSmoother.state[0], 1e-6f);
+}
+} // namespace
+
+// One bad block from the host must leave no trace: the instance that saw it ends up where an
+// instance that never saw it is, and nothing it publishes is ever non-finite.
+TEST(TempoSync, TransportThatIsNotANumberLeavesNoTrace)
+{
+    for (const auto& bad : badTransports)
+    {
+        SCOPED_TRACE(bad.what);
+        checkRecovery(bad);
+    }
 }
