@@ -43,6 +43,15 @@ void ParamSmoother::process(int n) noexcept
     float value = current;
     const float goal = target;
     const float c = coef;
+    // A float glide can stall short of the 0.0001 that would settle it, once the step is below
+    // half an ulp of the value (towards about 1.5 and above at 5 Hz): a step that gives back the
+    // value it was given does so for the rest of the chunk.
+    if ((goal - value) * c + value == value)
+    {
+        for (int i = 0; i < n; ++i)
+            buffer[i] = value;
+        return;
+    }
     for (int i = 0; i < n; ++i)
     {
         value = (goal - value) * c + value;

@@ -31,18 +31,6 @@ constexpr int ladderLatency = 4;
 // Below this host rate not one host sample fits into a chunk.
 constexpr int maxRepeatFactor = dsp::kChunkCapacity;
 
-// ParamSmoother::process, short-cut for a glide that has stalled: a float glide towards a target
-// above about 1.5 stops moving short of the 0.0001 that would settle it, and then every step
-// returns the value it was given.
-void render(dsp::ParamSmoother& s, int n) noexcept
-{
-    if (s.dirty && !(std::fabs(s.target - s.current) < 0.0001f) &&
-        (s.target - s.current) * s.coef + s.current == s.current)
-        std::fill(s.buffer, s.buffer + n, s.current);
-    else
-        s.process(n);
-}
-
 // tanhf of every value, four at a time in packed lanes that give the library's bits.
 void tanhInPlace(float* v, int n) noexcept
 {
@@ -213,7 +201,7 @@ void BrevantoAudioProcessor::renderControlSmoothers(int n) noexcept
     for (auto* smoother :
          {&lfoShapeSmoother, &envToDepthSmoother, &envToSpeedSmoother, &lfoWeightSmoother, &rndWeightSmoother,
           &dryPostSmoother, &lagDepthSmoother, &inputGainSmoother, &outputGainSmoother, &colourGainSmoother})
-        render(*smoother, n);
+        smoother->process(n);
 }
 
 void BrevantoAudioProcessor::fillInternalSignal(const juce::AudioBuffer<float>& buffer, int hostPos, int hostLength,
@@ -429,12 +417,12 @@ void BrevantoAudioProcessor::runRandomSource(int n, const ControlValues& cv, con
         rate.setTarget(sync.rndSyncHz);
         if (anchor)
             rndPhasor.phase = anchoredPhase(sync.rndSyncPhase);
-        render(rate, n);
+        rate.process(n);
         rates = rate.buffer;
     }
     else
     {
-        render(rate, n);
+        rate.process(n);
         dsp::addMono(rate.buffer, work.envSpeed, work.rndRate, n);
     }
     rndPhasor.process(rates, n);
@@ -467,10 +455,10 @@ void BrevantoAudioProcessor::runLfo(int n, const ControlValues& cv, const Synced
             lfoPhasorR.phase = p;
         }
     }
-    render(lfoWidthSmoother, n);
-    render(lfoPhasorL.rateSmoother, n);
+    lfoWidthSmoother.process(n);
+    lfoPhasorL.rateSmoother.process(n);
     lfoPhasorL.process(lfoPhasorL.rateSmoother.buffer, n);
-    render(lfoPhasorR.rateSmoother, n);
+    lfoPhasorR.rateSmoother.process(n);
     lfoPhasorR.process(lfoPhasorR.rateSmoother.buffer, n);
     dsp::addMono(lfoPhasorR.phaseOut, lfoWidthSmoother.buffer, work.rightPhase, n);
 

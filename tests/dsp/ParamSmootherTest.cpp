@@ -171,3 +171,51 @@ TEST(ParamSmoother, CoefficientIsClampedToZeroOne)
     EXPECT_EQ(dsp::onePoleCoefficient(-dsp::kTwoPi * 5.0f, -48000.0f), 0.0f); // would be negative
     EXPECT_EQ(dsp::onePoleCoefficient(0.0f, 48000.0f), 0.0f);
 }
+
+// Glides that stall short of settling take a short cut; every value must still be the plain
+// one-pole step's.
+TEST(ParamSmoother, StalledGlideRendersWhatEveryStepWouldGive)
+{
+    struct Case
+    {
+        float cornerHz, rate, target;
+    };
+    const Case cases[] = {
+        {5.0f, 48000.0f, 30.0f},   {5.0f, 44100.0f, 2.0f}, {5.0f, 192000.0f, 1.5f}, {5.0f, 48000.0f, -20.0f},
+        {1.0f, 48000.0f, 100.0f},  {1.0f, 44100.0f, 0.3f}, {5.0f, 48000.0f, 1.0f},  {5.0f, 48000.0f, 18000.0f},
+        {1.0f, 96000.0f, 4000.0f}, {5.0f, 8000.0f, 0.25f},
+    };
+    const int chunks[] = {1024, 7, 1, 512, 1023, 0, 300};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.cornerHz << " Hz at " << c.rate << " towards " << c.target);
+        dsp::ParamSmoother s(c.cornerHz);
+        s.prepare(c.rate);
+        s.setTarget(c.target);
+        float plain = 0.0f;
+        bool stalled = false;
+        for (int round = 0; round < 400; ++round)
+        {
+            const int n = chunks[round % std::size(chunks)];
+            const bool settles = std::fabs(s.target - s.current) < 0.0001f;
+            s.process(n);
+            if (settles)
+                plain = c.target;
+            for (int i = 0; i < n; ++i)
+            {
+                if (!settles)
+                {
+                    const float next = (c.target - plain) * s.coef + plain;
+                    stalled |= next == plain;
+                    plain = next;
+                }
+                ASSERT_EQ(s.buffer[i], plain) << "round " << round << ", sample " << i;
+            }
+            ASSERT_EQ(s.current, plain) << "round " << round;
+        }
+        if (std::fabs(c.target) > 1.4f)
+        {
+            EXPECT_TRUE(stalled); // the short cut was taken
+        }
+    }
+}
