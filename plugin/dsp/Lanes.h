@@ -5,7 +5,15 @@
 #if defined(__GNUC__) || defined(__clang__)
 #define DSP_HAS_LANES 1
 
+#include <cmath> // also defines __GLIBC__ where the C library is glibc
 #include <cstdint>
+
+// The lane tanh copies glibc's tanhf; with another C library each lane calls the library's own.
+#if defined(__GLIBC__)
+#define DSP_LANE_TANH_IS_GLIBC 1
+#else
+#define DSP_LANE_TANH_IS_GLIBC 0
+#endif
 
 namespace dsp::lanes
 {
@@ -55,12 +63,16 @@ inline constexpr Float4 kThree = splat4(3.0f);
 inline constexpr Float4 kSix = splat4(6.0f);
 } // namespace detail
 
-/// tanhf of each lane, bit for bit the C library's tanhf on this platform: glibc's algorithm and
-/// constants (expm1f of 2|x| or -2|x|, then one division), with every branch computed and the
-/// lane's own picked. A disabled test proves it on all 2^32 inputs, with and without denormals
-/// flushed; a sampled test in the suite fails should the library ever compute differently.
+/// tanhf of each lane, bit for bit the C library's tanhf on this platform. On glibc it is glibc's
+/// algorithm and constants (expm1f of 2|x| or -2|x|, then one division), with every branch
+/// computed and the lane's own picked. A disabled test proves it on all 2^32 inputs, with and
+/// without denormals flushed; a sampled test in the suite fails should the library ever compute
+/// differently.
 inline Float4 tanh(Float4 x) noexcept
 {
+#if !DSP_LANE_TANH_IS_GLIBC
+    return Float4{std::tanh(x[0]), std::tanh(x[1]), std::tanh(x[2]), std::tanh(x[3])};
+#else
     using namespace detail;
     const Float4 one = kOne, two = kTwo, half = kHalf;
     const Uint4 sign = (Uint4)x & 0x80000000u;
@@ -116,6 +128,7 @@ inline Float4 tanh(Float4 x) noexcept
                      (((Uint4)one & (Uint4)isOne) | (tiny & (Uint4)isTiny))) |
                     (quietNan & (Uint4)isNan);
     return (Float4)(z ^ sign);
+#endif
 }
 } // namespace dsp::lanes
 #endif
