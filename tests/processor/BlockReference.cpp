@@ -114,16 +114,16 @@ void BlockReference::ladderPrepare(float internalRate)
     for (auto& stage : t.stageState)
         stage[0] = stage[1] = 0.0f;
 
-    dsp::IirDesigner spec;
-    spec.sampleRate = static_cast<double>(t.oversampledRate);
-    spec.filterType = dsp::elliptic;
-    spec.passEdgeHz = static_cast<double>(internalRate * 0.45351472f);
-    spec.stopEdgeHz = static_cast<double>(internalRate * 0.49997732f);
-    spec.rippleDb = static_cast<double>(-0.01f);
-    spec.attenuationDb = -90.0;
+    dsp::IirDesigner band;
+    band.sampleRate = static_cast<double>(t.oversampledRate);
+    band.filterType = dsp::elliptic;
+    band.passEdgeHz = static_cast<double>(internalRate * 0.45351472f);
+    band.stopEdgeHz = static_cast<double>(internalRate * 0.49997732f);
+    band.rippleDb = static_cast<double>(-0.01f);
+    band.attenuationDb = -90.0;
     for (Cascade* c : {&t.up, &t.down})
     {
-        c->sections = spec.designLowpassSections();
+        c->sections = band.designLowpassSections();
         for (auto& s : c->state)
             s.assign(c->sections.size(), dsp::SectionState{});
     }
@@ -217,6 +217,7 @@ void BlockReference::processBlock(juce::AudioBuffer<float>& buffer, const juce::
               &dryPostSmoother, &lagDepthSmoother, &inputGainSmoother, &outputGainSmoother, &colourGainSmoother})
             s->process(len);
 
+        // A channel the bus lacks keeps what the previous chunk left in it.
         for (int ch = 0; ch < numIn; ++ch)
             for (int j = 0; j < hostLength; ++j)
                 for (int k = 0; k < f; ++k)
