@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <regex>
@@ -297,6 +299,31 @@ TEST(Artwork, KnobImagesPointStraightUpAndLeaveTheirCornersClear)
             EXPECT_EQ(image.getPixelAt(corner.x, corner.y).getAlpha(), 0);
         EXPECT_EQ(image.getPixelAt(mid, mid).getAlpha(), 255);
     }
+}
+
+TEST(Artwork, LogoOrbitSweepsOverTheRingsUpperRight)
+{
+    // The orbit is the ink beyond the ring's stroke; its clock angles about the ring's centre
+    // (0 straight up, growing clockwise) say where it runs.
+    const float k = 8.0f;
+    const auto image = renderAtNaturalSize(documents[6], k);
+    const juce::Point<float> centre{9.45f, 9.45f};
+    float first = 360.0f, last = -360.0f;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const juce::Point<float> p{(x + 0.5f) / k, (y + 0.5f) / k};
+            if (image.getPixelAt(x, y).getAlpha() < 128 || centre.getDistanceFrom(p) < 7.75f + 0.8f + 0.3f)
+                continue;
+            const float clock = juce::radiansToDegrees(std::atan2(p.x - centre.x, centre.y - p.y));
+            first = std::min(first, clock);
+            last = std::max(last, clock);
+        }
+    // From about one o'clock (the ring leaves no room above it at twelve) to past three.
+    EXPECT_GT(first, 0.0f);
+    EXPECT_LT(first, 35.0f);
+    EXPECT_GT(last, 90.0f);
+    EXPECT_LT(last, 120.0f);
 }
 
 TEST(Artwork, HoverLogoLiesExactlyOverThePlainLogo)
