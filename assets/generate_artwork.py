@@ -600,7 +600,9 @@ def small_knob_image():
 def logo(colour):
     cx = cy = 9.45
     out = [circle(cx, cy, 7.75, stroke=colour, width=1.6, cap="round")]
-    out.append(path(arc_path(12.6, 9.6, 9.2, 30, 150), stroke=colour, width=1.6, cap="round"))
+    # The ring reaches the top of the drawing, so the orbit leaves it at about one o'clock, runs
+    # through the upper right corner and ends past three, as the about wordmark's orbit does.
+    out.append(path(arc_path(12.2, 9.8, 9.2, 15, 110), stroke=colour, width=1.6, cap="round"))
     return document(23, 19, out, "Logo icon.")
 
 

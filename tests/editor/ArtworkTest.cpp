@@ -1,11 +1,17 @@
 // The embedded artwork and font: what the framework makes of them, and pictures to look at.
 
+#include "editor/BrevantoComponent.h"
+#include "processor/BrevantoAudioProcessor.h"
+
 #include <brevanto_assets.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <regex>
 #include <string>
 
@@ -76,28 +82,39 @@ const juce::Rectangle<int> panelCloseBounds{186, 15, 25, 11};
 const juce::Colour blue{69, 91, 136};
 const juce::Colour accent{255, 124, 124};
 
-// The background as the content paints it: stretched into the 1024 x 432 layout, at a scale.
-juce::Image renderBackground(float scale)
+// The content with its fold-out panel, laid out as the editor lays them out: their own paint
+// draws the background artwork.
+struct Face
 {
-    auto drawable = parse(documents[0]);
-    juce::Image image(juce::Image::ARGB, juce::roundToInt(1024 * scale), juce::roundToInt(432 * scale), true);
+    Face() { content.setBounds(0, 0, 1024, 432); }
+
+    std::unique_ptr<BrevantoAudioProcessor> processor = std::make_unique<BrevantoAudioProcessor>();
+    BrevantoComponent content{*processor};
+};
+
+// What the component's own paint draws, without its children, at a scale.
+juce::Image paintedAt(juce::Component& component, float scale)
+{
+    juce::Image image(juce::Image::ARGB, juce::roundToInt(component.getWidth() * scale),
+                      juce::roundToInt(component.getHeight() * scale), true);
     juce::Graphics g(image);
     g.addTransform(juce::AffineTransform::scale(scale));
-    drawable->setTransformToFit({0.0f, 0.0f, 1024.0f, 432.0f}, juce::RectanglePlacement::stretchToFit);
-    drawable->draw(g, 1.0f);
+    component.paint(g);
     return image;
 }
 
-// The panel as the fold-out panel paints it: stretched onto 394 x 206.
+// The background as the content paints it into the 1024 x 432 layout.
+juce::Image renderBackground(float scale)
+{
+    Face face;
+    return paintedAt(face.content, scale);
+}
+
+// The panel artwork as the fold-out panel paints it onto its 394 x 206.
 juce::Image renderPanel(float scale)
 {
-    auto drawable = parse(documents[1]);
-    juce::Image image(juce::Image::ARGB, juce::roundToInt(394 * scale), juce::roundToInt(206 * scale), true);
-    juce::Graphics g(image);
-    g.addTransform(juce::AffineTransform::scale(scale));
-    drawable->setTransformToFit({0.0f, 0.0f, 394.0f, 206.0f}, juce::RectanglePlacement::stretchToFit);
-    drawable->draw(g, 1.0f);
-    return image;
+    Face face;
+    return paintedAt(face.content.hiddenPanel, scale);
 }
 
 juce::Image renderAtNaturalSize(const Document& d, float scale, float angle = 0.0f)
@@ -213,7 +230,8 @@ TEST(Artwork, BackgroundSqueezedInto432KeepsItsEdges)
 {
     // The rasteriser leaves a shape's last column at 253 of 255 even unscaled, so an edge counts
     // as kept when it is all but opaque and blue.
-    const auto image = renderBackground(1.0f);
+    Face face;
+    const auto image = paintedAt(face.content, 1.0f);
     const auto kept = [&](int x, int y)
     {
         const auto c = image.getPixelAt(x, y);
@@ -230,9 +248,8 @@ TEST(Artwork, BackgroundSqueezedInto432KeepsItsEdges)
         EXPECT_TRUE(kept(1023, y)) << "right, y " << y;
     }
     // Squeezed, not clipped: the drawing's bottom edge lands on the layout's.
-    auto drawable = parse(documents[0]);
-    drawable->setTransformToFit({0.0f, 0.0f, 1024.0f, 432.0f}, juce::RectanglePlacement::stretchToFit);
-    const auto corner = juce::Point<float>(1024.0f, 437.0f).transformedBy(drawable->getTransform());
+    ASSERT_NE(face.content.background, nullptr);
+    const auto corner = juce::Point<float>(1024.0f, 437.0f).transformedBy(face.content.background->getTransform());
     EXPECT_FLOAT_EQ(corner.x, 1024.0f);
     EXPECT_FLOAT_EQ(corner.y, 432.0f);
 }
@@ -282,6 +299,31 @@ TEST(Artwork, KnobImagesPointStraightUpAndLeaveTheirCornersClear)
             EXPECT_EQ(image.getPixelAt(corner.x, corner.y).getAlpha(), 0);
         EXPECT_EQ(image.getPixelAt(mid, mid).getAlpha(), 255);
     }
+}
+
+TEST(Artwork, LogoOrbitSweepsOverTheRingsUpperRight)
+{
+    // The orbit is the ink beyond the ring's stroke; its clock angles about the ring's centre
+    // (0 straight up, growing clockwise) say where it runs.
+    const float k = 8.0f;
+    const auto image = renderAtNaturalSize(documents[6], k);
+    const juce::Point<float> centre{9.45f, 9.45f};
+    float first = 360.0f, last = -360.0f;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const juce::Point<float> p{(x + 0.5f) / k, (y + 0.5f) / k};
+            if (image.getPixelAt(x, y).getAlpha() < 128 || centre.getDistanceFrom(p) < 7.75f + 0.8f + 0.3f)
+                continue;
+            const float clock = juce::radiansToDegrees(std::atan2(p.x - centre.x, centre.y - p.y));
+            first = std::min(first, clock);
+            last = std::max(last, clock);
+        }
+    // From about one o'clock (the ring leaves no room above it at twelve) to past three.
+    EXPECT_GT(first, 0.0f);
+    EXPECT_LT(first, 35.0f);
+    EXPECT_GT(last, 90.0f);
+    EXPECT_LT(last, 120.0f);
 }
 
 TEST(Artwork, HoverLogoLiesExactlyOverThePlainLogo)

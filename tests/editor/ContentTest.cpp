@@ -3,9 +3,13 @@
 // entry point), so hit testing, the scale transform and the click handlers all take part.
 
 #include "EditorFixture.h"
+#include "gui/DrawableKnobLookAndFeel.h"
+#include "gui/LogoButtonLookAndFeel.h"
+#include "gui/VButtonLookAndFeel.h"
 #include "processor/ParameterIds.h"
 
 #include <algorithm>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -56,6 +60,60 @@ std::vector<float> allParameterValues(BrevantoAudioProcessor& p)
         values.push_back(param->getValue());
     return values;
 }
+
+// The documents differ in the size of their drawing area, so a drawable's own bounds name the
+// artwork it was made from.
+std::string sizeOf(const juce::Drawable* d)
+{
+    if (d == nullptr)
+        return "nothing";
+    const auto b = d->getDrawableBounds();
+    return std::to_string(juce::roundToInt(b.getWidth())) + " x " + std::to_string(juce::roundToInt(b.getHeight()));
+}
+
+// The colour of a drawing's fully covered pixels (drawn four times enlarged, so that its strokes
+// have some).
+juce::String inkOf(const juce::Drawable& d)
+{
+    const auto area = (d.getDrawableBounds() * 4.0f).getSmallestIntegerContainer();
+    juce::Image image(juce::Image::ARGB, area.getRight(), area.getBottom(), true);
+    {
+        juce::Graphics g(image);
+        d.draw(g, 1.0f, juce::AffineTransform::scale(4.0f));
+    }
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt(x, y).getAlpha() == 255)
+                return image.getPixelAt(x, y).toDisplayString(true);
+    return "no ink";
+}
+
+// The two logo documents differ only in their ink.
+std::string sizeAndInkOf(const juce::Drawable* d)
+{
+    return d == nullptr ? "nothing" : sizeOf(d) + " in " + inkOf(*d).toStdString();
+}
+
+// What a component shows of the artwork, asked of the look it actually wears (or of its own
+// background): the drawing a knob look turns, both logo drawings, a chevron's direction and colour.
+std::string artworkOf(juce::Component& c)
+{
+    if (auto* content = dynamic_cast<BrevantoComponent*>(&c))
+        return sizeOf(content->background.get());
+    if (auto* panel = dynamic_cast<HiddenPanel*>(&c))
+        return sizeOf(panel->background.get());
+    if (auto* overlay = dynamic_cast<quilva::gui::InfoPanel*>(&c))
+        return sizeOf(overlay->background.get());
+    auto* look = &c.getLookAndFeel();
+    if (auto* knob = dynamic_cast<quilva::gui::DrawableKnobLookAndFeel*>(look))
+        return sizeOf(knob->knobImage.get());
+    if (auto* logo = dynamic_cast<quilva::gui::LogoButtonLookAndFeel*>(look))
+        return sizeAndInkOf(logo->logo.get()) + ", hover " + sizeAndInkOf(logo->logoHover.get());
+    if (auto* chevron = dynamic_cast<quilva::gui::VButtonLookAndFeel*>(look))
+        return std::string("chevron ") + (chevron->pointsUp ? "up" : "down") + " in " +
+               chevron->colour.toDisplayString(true).toStdString();
+    return "no artwork";
+}
 } // namespace
 
 class Content : public EditorTest
@@ -89,6 +147,37 @@ TEST_F(Content, KnobsHaveTheirBoundsLooksAndParameterRanges)
     EXPECT_EQ(c.lfoSyncSpeedKnob.getMaximum(), 12.0);
     EXPECT_EQ(c.rndSyncSpeedKnob.getInterval(), 1.0);
     EXPECT_EQ(c.lfoSyncSpeedKnob.getTextFromValue(c.lfoSyncSpeedKnob.getValue()), "1/4");
+}
+
+TEST_F(Content, EveryControlWearsItsOwnArtwork)
+{
+    auto& c = openEditor().content;
+    auto& p = c.hiddenPanel;
+    // The panel parses its artwork when it paints.
+    (void)p.createComponentSnapshot(p.getLocalBounds(), false, 1.0f);
+
+    struct Row
+    {
+        const char* control;
+        juce::Component* component;
+        std::string artwork;
+    };
+    const std::string knob = "90 x 90", bigKnob = "144 x 144", smallKnob = "36 x 36";
+    std::vector<Row> rows = {
+        {"content", &c, "1024 x 437"},
+        {"fold-out panel", &p, "392 x 206"},
+        {"about overlay", &c.infoPanel, "770 x 531"},
+        {"logo button", &c.logoButton, "23 x 19 in FFFF7C7C, hover 23 x 19 in FFFFFFFF"},
+        {"open chevron", &c.openPanelButton, "chevron up in FFFF7C7C"},
+        {"close chevron", &p.closeButton, "chevron down in FFFF7C7C"},
+        {ParameterIds::TONEFreq, &p.toneFreq, smallKnob},
+        {ParameterIds::TONEQ, &p.toneQ, smallKnob},
+    };
+    for (const auto& k : knobRows)
+        rows.push_back({k.id, &(c.*k.knob), k.big ? bigKnob : knob});
+
+    for (const auto& row : rows)
+        EXPECT_EQ(artworkOf(*row.component), row.artwork) << row.control;
 }
 
 TEST_F(Content, ChildrenAreStackedInTheirOrder)
