@@ -1,12 +1,16 @@
-// What the audio thread must never do: allocate, or let bad samples poison the chain for good.
+// What the audio thread must never do: allocate, let bad samples poison the chain for good, or
+// race with the host's state and parameter calls on another thread (the ThreadSanitizer build
+// reports such a race and fails the test).
 
 #include "AllocationCounter.h"
 #include "ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 using namespace testing_support;
 
@@ -100,4 +104,55 @@ TEST(RealTimeSafety, NonFiniteOrHugeInputNeverSticksTheOutput)
         }
         EXPECT_GT(peak, 0.05f);
     }
+}
+
+TEST(RealTimeSafety, StateAndParameterCallsWhileAudioRunsLeaveTheLastStateInPlace)
+{
+    auto p = makePrepared(48000);
+    const auto params = p->getParameters();
+    juce::Random random(5);
+    juce::MemoryBlock states[2];
+    for (auto& state : states)
+    {
+        for (auto* param : params)
+            param->setValueNotifyingHost(random.nextFloat());
+        p->getStateInformation(state);
+    }
+
+    std::atomic<bool> running{true};
+    std::atomic<int> blocks{0};
+    std::atomic<bool> finite{true};
+    std::thread audio(
+        [&]
+        {
+            juce::Random noise(7);
+            juce::AudioBuffer<float> buffer(2, 512);
+            while (running)
+            {
+                fillNoise(buffer, noise, 0.5f);
+                process(*p, buffer);
+                if (!allFinite(buffer))
+                    finite = false;
+                ++blocks;
+            }
+        });
+    // The host's own thread saves, automates and restores between (and during) blocks.
+    for (int i = 0; i < 200; ++i)
+    {
+        const int before = blocks;
+        juce::MemoryBlock saved;
+        p->getStateInformation(saved);
+        params[i % params.size()]->setValueNotifyingHost(random.nextFloat());
+        const auto& state = states[i % 2];
+        p->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+        while (blocks == before)
+            std::this_thread::yield();
+    }
+    running = false;
+    audio.join();
+
+    EXPECT_TRUE(finite);
+    juce::MemoryBlock last;
+    p->getStateInformation(last);
+    EXPECT_EQ(last, states[1]);
 }

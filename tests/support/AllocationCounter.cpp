@@ -33,9 +33,18 @@ std::size_t Scope::count() const noexcept
 }
 } // namespace alloc
 
-#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer or ThreadSanitizer the runtime owns malloc and operator new (and a
+// replacement would break it); it reports every allocation to a hook instead.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define BREVANTO_SANITIZER_ALLOCATES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define BREVANTO_SANITIZER_ALLOCATES 1
+#endif
+#endif
 
-// The sanitizer owns malloc and operator new; it reports every allocation to this hook.
+#if defined(BREVANTO_SANITIZER_ALLOCATES)
+
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
                                                          void (*)(const volatile void*));
 namespace

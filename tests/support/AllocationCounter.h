@@ -3,8 +3,9 @@
 #include <cstddef>
 
 // Counts heap allocations made on the calling thread while a scope is open. Linking
-// AllocationCounter.cpp replaces the global allocation functions (or, under AddressSanitizer,
-// installs its allocation hooks), so allocations inside a loaded plug-in module count too.
+// AllocationCounter.cpp replaces the global allocation functions (or, under AddressSanitizer or
+// ThreadSanitizer, installs the sanitizer's allocation hooks), so allocations inside a loaded
+// plug-in module count too.
 namespace alloc
 {
 class Scope
