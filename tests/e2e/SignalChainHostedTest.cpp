@@ -2,6 +2,7 @@
 // the controls, automation without clicks, and no allocation on the audio thread.
 
 #include "AllocationCounter.h"
+#include "BadTransports.h"
 #include "HostPlayHead.h"
 #include "PluginHost.h"
 
@@ -10,10 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <numeric>
-#include <optional>
 #include <vector>
 
 namespace juce
@@ -301,26 +300,11 @@ TEST(HostedSignalChain, SyncedLfoFollowsAHostTempoChange)
 
 TEST(HostedSignalChain, TransportThatIsNotANumberLeavesNoTrace)
 {
-    struct BadTransport
-    {
-        const char* what;
-        bool playing;
-        double bpm;
-        std::optional<double> ppq; ///< replaces the song position when set
-    };
-    const double inf = std::numeric_limits<double>::infinity();
-    const BadTransport cases[] = {
-        {"position NaN while playing", true, 120.0, std::numeric_limits<double>::quiet_NaN()},
-        {"position 1e300 while playing", true, 120.0, 1.0e300},
-        {"tempo +inf while stopped", false, inf, {}},
-        {"tempo 1e30 while stopped", false, 1.0e30, {}},
-        {"tempo -120 while stopped", false, -120.0, {}},
-    };
     constexpr int block = 512, badBlock = 40, blocks = 240;
 
     // The synced LFO at full depth; the random steps are replaced by their constant, so the
     // output does not depend on the shared rand() sequence.
-    const auto renderWith = [&](bool playing, const BadTransport* bad)
+    const auto renderWith = [&](bool playing, const testhost::BadTransport* bad)
     {
         auto plugin = loadPlugin();
         for (const char* id : {"LFOSync", "RNDSync", "MODLfo", "MAINLag"})
@@ -338,18 +322,14 @@ TEST(HostedSignalChain, TransportThatIsNotANumberLeavesNoTrace)
             head.bpm = 120.0;
             head.ppq = playing ? static_cast<double>(head.samples) / 48000.0 * 2.0 : 0.0;
             if (bad != nullptr && b == badBlock)
-            {
-                head.bpm = bad->bpm;
-                if (bad->ppq)
-                    head.ppq = bad->ppq;
-            }
+                bad->applyTo(head);
         };
         auto out = render(*plugin, sine(440.0, 48000.0, 0.3f), blocks * block, block, transport);
         plugin->setPlayHead(nullptr);
         return out;
     };
 
-    for (const auto& bad : cases)
+    for (const auto& bad : testhost::badTransports)
     {
         SCOPED_TRACE(bad.what);
         const auto seen = renderWith(bad.playing, &bad);

@@ -1,12 +1,12 @@
 // The tempo stage: synced rates and phases from the host's play head, and the remembered tempo.
 
 #include "processor/TempoSync.h"
+#include "../host/BadTransports.h"
 #include "ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <optional>
 
@@ -112,26 +112,8 @@ TEST(TempoSync, NoPlayHeadGivesZeroRatesAndKeepsTheTempo)
 
 namespace
 {
-// One block of a transport that is not a number, or a number out of all reason.
-struct BadTransport
-{
-    const char* what;
-    bool playing;
-    double bpm;
-    std::optional<double> ppq; ///< replaces the song position when set
-};
-
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
-
-const BadTransport badTransports[] = {
-    {"position NaN while playing", true, 120.0, nan},   {"position +inf while playing", true, 120.0, inf},
-    {"position -inf while playing", true, 120.0, -inf}, {"position 1e300 while playing", true, 120.0, 1.0e300},
-    {"tempo NaN while playing", true, nan, {}},         {"tempo NaN while stopped", false, nan, {}},
-    {"tempo +inf while stopped", false, inf, {}},       {"tempo beyond float while stopped", false, 1.0e39, {}},
-    {"tempo 1e30 while stopped", false, 1.0e30, {}},    {"tempo -120 while stopped", false, -120.0, {}},
-    {"tempo 0 while stopped", false, 0.0, {}},
-};
+using testhost::BadTransport;
+using testhost::badTransports;
 
 // Both synced sources at their fastest note value, the LFO at full depth; the random steps are
 // replaced by their constant, so the output does not depend on the shared rand() sequence.
@@ -186,11 +168,7 @@ void checkRecovery(const BadTransport& bad)
         badHead.bpm = goodHead.bpm;
         badHead.ppq = goodHead.ppq;
         if (n == badBlock)
-        {
-            badHead.bpm = bad.bpm;
-            if (bad.ppq)
-                badHead.ppq = bad.ppq;
-        }
+            bad.applyTo(badHead);
         testing_support::process(*seen, a);
         testing_support::process(*spared, b);
         goodHead.advance(block, 48000.0);
