@@ -1,4 +1,5 @@
 #include "processor/TempoSync.h"
+#include "processor/ValueMapping.h"
 
 #include <cmath>
 
@@ -7,15 +8,13 @@ namespace
 // 0.016666668 is 1/60 in single precision.
 constexpr float perMinute = 0.016666668f;
 
-// The fastest note value ("1/32") makes 8 cycles per quarter note. Above this tempo it would step
-// a phasor by more than a cycle per sample at the lowest internal rate, and a phasor that falls
-// that far behind its wraps never catches up.
-constexpr double fastestCyclesPerBeat = 8.0;
-constexpr double highestTempo = 44100.0 * 60.0 / fastestCyclesPerBeat;
-
-// A host may report anything; only a tempo the chain can run at is remembered.
+// A host may report anything; only a tempo the chain can run at is remembered. Above the highest
+// one the fastest note value (the table's last) would step a phasor by more than a cycle per
+// sample at the lowest internal rate, and a phasor that falls that far behind its wraps never
+// catches up.
 bool isPlayableTempo(double bpm) noexcept
 {
+    const double highestTempo = 44100.0 * 60.0 / static_cast<double>(noteCyclesPerBeat.back());
     return bpm > 0.0 && bpm <= highestTempo;
 }
 } // namespace
