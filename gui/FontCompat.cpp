@@ -22,4 +22,13 @@ juce::Font makeFont(const juce::Typeface::Ptr& typeface, float height, float ker
     return juce::Font(typeface).withHeight(height).withExtraKerningFactor(kerningFactor);
 #endif
 }
+
+float stringWidth(const juce::Font& font, const juce::String& text)
+{
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wdeprecated-declarations")
+    JUCE_BEGIN_IGNORE_WARNINGS_MSVC(4996)
+    return font.getStringWidthFloat(text);
+    JUCE_END_IGNORE_WARNINGS_MSVC
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+}
 } // namespace quilva::gui

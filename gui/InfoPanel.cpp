@@ -1,5 +1,7 @@
 #include "gui/InfoPanel.h"
 
+#include "gui/FontCompat.h"
+
 #include <cmath>
 
 namespace quilva::gui
@@ -24,7 +26,7 @@ void InfoPanel::addLabel(juce::Label& label, juce::Font* labelFont)
 
 void InfoPanel::placeLabel(int x, int y, int height, juce::Label& label, juce::Font* labelFont, int alignRight)
 {
-    const int w = static_cast<int>(std::ceil(labelFont->getStringWidthFloat(label.getText())));
+    const int w = static_cast<int>(std::ceil(stringWidth(*labelFont, label.getText())));
     if (alignRight == 1)
         x = x - 8 - w;
     label.setBounds(x, y, 2 * w, height);

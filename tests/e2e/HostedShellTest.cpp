@@ -2,6 +2,7 @@
 // buses, stored state, and the allocation-free process call.
 
 #include "AllocationCounter.h"
+#include "FrameworkCompat.h"
 #include "PluginHost.h"
 
 #include <gtest/gtest.h>
@@ -68,8 +69,17 @@ TEST_F(HostedShell, DescribesItself)
     EXPECT_EQ(d.category, "Fx");
     EXPECT_EQ(d.pluginFormatName, "VST3");
     EXPECT_FALSE(d.isInstrument);
-    EXPECT_EQ(d.numInputChannels, 2);
-    EXPECT_EQ(d.numOutputChannels, 2);
+    const int scannedChannels = compat::scanReportsChannels ? 2 : 0;
+    EXPECT_EQ(d.numInputChannels, scannedChannels);
+    EXPECT_EQ(d.numOutputChannels, scannedChannels);
+
+    // Loaded, the plug-in reports its stereo buses with every framework.
+    auto plugin = load();
+    ASSERT_NE(plugin, nullptr);
+    const auto loaded = plugin->getPluginDescription();
+    EXPECT_EQ(loaded.name, "Brevanto - Skarvel");
+    EXPECT_EQ(loaded.numInputChannels, 2);
+    EXPECT_EQ(loaded.numOutputChannels, 2);
 }
 
 TEST_F(HostedShell, ListsTheParametersInHostOrderThenBypass)

@@ -3,6 +3,7 @@
 
 #include "AllocationCounter.h"
 #include "BadTransports.h"
+#include "FrameworkCompat.h"
 #include "HostPlayHead.h"
 #include "PluginHost.h"
 
@@ -14,12 +15,6 @@
 #include <memory>
 #include <numeric>
 #include <vector>
-
-namespace juce
-{
-// The framework's own step of its message loop (what its Linux plug-in message thread runs).
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
@@ -168,7 +163,7 @@ bool hostSeesLatency(juce::AudioPluginInstance& plugin, int expected)
 {
     for (int waited = 0; waited < 2000 && plugin.getLatencySamples() != expected; ++waited)
     {
-        while (juce::dispatchNextMessageOnSystemQueue(true))
+        while (compat::dispatchNextMessage(true))
         {
         }
         juce::Thread::sleep(1);

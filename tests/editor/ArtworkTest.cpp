@@ -1,6 +1,8 @@
 // The embedded artwork and font: what the framework makes of them, and pictures to look at.
 
+#include "FrameworkCompat.h"
 #include "editor/BrevantoComponent.h"
+#include "gui/FontCompat.h"
 #include "processor/BrevantoAudioProcessor.h"
 
 #include <brevanto_assets.h>
@@ -213,17 +215,14 @@ TEST(Artwork, EmbeddedFontIsNunitoBold)
     EXPECT_EQ(typeface->getStyle(), "Bold");
 
     // It draws from its own outlines, not from a substitute found on the machine.
-    juce::Font font(typeface);
-    font.setHeight(19.0f);
+    const auto font = quilva::gui::makeFont(typeface, 19.0f, 0.0f);
     EXPECT_EQ(font.getTypefaceName(), "Nunito");
-    EXPECT_GT(font.getStringWidthFloat("Brevanto - Skarvel"), 100.0f);
+    EXPECT_GT(quilva::gui::stringWidth(font, "Brevanto - Skarvel"), 100.0f);
     juce::Array<int> glyphs;
     juce::Array<float> offsets;
-    typeface->getGlyphPositions("B", glyphs, offsets);
+    compat::glyphPositions(*typeface, "B", glyphs, offsets);
     ASSERT_EQ(glyphs.size(), 1);
-    juce::Path outline;
-    EXPECT_TRUE(typeface->getOutlineForGlyph(glyphs[0], outline));
-    EXPECT_FALSE(outline.isEmpty());
+    EXPECT_FALSE(compat::glyphOutline(*typeface, glyphs[0]).isEmpty());
 }
 
 TEST(Artwork, BackgroundSqueezedInto432KeepsItsEdges)

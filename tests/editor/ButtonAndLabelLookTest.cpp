@@ -427,7 +427,7 @@ protected:
     {
         juce::Array<int> glyphs;
         juce::Array<float> offsets;
-        label.getFont().getGlyphPositions(text, glyphs, offsets);
+        compat::glyphPositions(*label.getFont().getTypefacePtr(), text, glyphs, offsets);
         return glyphs;
     }
 
@@ -440,7 +440,7 @@ protected:
 TEST_F(InfoLabelLook, TooLongTextStaysOneFullSizeLineWithoutEllipsis)
 {
     // Wide enough for most of the text, and tall enough for the framework to wrap it onto two lines.
-    const int textWidth = (int)label.getFont().getStringWidthFloat(text);
+    const int textWidth = (int)quilva::gui::stringWidth(label.getFont(), text);
     label.setSize(textWidth - 20, 60);
 
     label.setLookAndFeel(&frameworkLook);
@@ -468,7 +468,7 @@ TEST_F(InfoLabelLook, TooLongTextStaysOneFullSizeLineWithoutEllipsis)
 TEST_F(InfoLabelLook, TextThatFitsIsDrawnWhole)
 {
     // As the about overlay lays its labels out: twice as wide as the text.
-    const int textWidth = (int)std::ceil(label.getFont().getStringWidthFloat(text));
+    const int textWidth = (int)std::ceil(quilva::gui::stringWidth(label.getFont(), text));
     label.setSize(2 * textWidth, 19);
     label.setLookAndFeel(&look);
     const auto info = glyphsOf(recordComponent(label));

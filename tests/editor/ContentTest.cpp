@@ -276,7 +276,8 @@ TEST_F(Content, LampsFollowTheMeterValues)
     processor->meterInput = 0.4f;
     processor->meterLfo = 0.0f;
     c.inputLed.level = 0.0f;
-    EXPECT_TRUE(testing_pump::pumpUntil([&] { return c.inputLed.level == 0.4f; }, 1000));
+    EXPECT_TRUE(testing_pump::pumpUntil([&] { return c.inputLed.level > 0.0f; }, 1000));
+    EXPECT_FLOAT_EQ(c.inputLed.level, 0.4f);
     EXPECT_FLOAT_EQ(c.lfoLed.level, 0.5f);
 }
 

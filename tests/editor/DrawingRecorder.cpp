@@ -25,7 +25,7 @@ void DrawingRecorder::addTransform(const juce::AffineTransform& t)
     state.transform = t.followedBy(state.transform);
 }
 
-float DrawingRecorder::getPhysicalPixelScaleFactor()
+float DrawingRecorder::physicalPixelScale() const
 {
     // As the framework's software renderer answers, so that strokes are flattened alike.
     return state.transform.isOnlyTranslation() ? 1.0f : std::sqrt(std::abs(state.transform.getDeterminant()));
@@ -147,7 +147,7 @@ const juce::Font& DrawingRecorder::getFont()
     return state.font;
 }
 
-void DrawingRecorder::drawGlyph(int glyphNumber, const juce::AffineTransform& t)
+void DrawingRecorder::drawOneGlyph(int glyphNumber, const juce::AffineTransform& t)
 {
     record(DrawOp::Kind::drawGlyph, {}, t);
     ops.back().glyph = glyphNumber;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "FrameworkCompat.h"
+#include "gui/FontCompat.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -32,14 +35,14 @@ struct DrawOp
     juce::Colour colour;
     /** The product of the opacities of the open transparency layers. */
     float opacity = 1.0f;
-    juce::Font font;
+    juce::Font font = quilva::gui::makeFont({}, 14.0f, juce::Font::plain);
     int glyph = 0;
 
     juce::Path devicePath() const;
     bool isFill() const { return kind == Kind::fillPath || kind == Kind::fillRect || kind == Kind::fillRectList; }
 };
 
-class DrawingRecorder : public juce::LowLevelGraphicsContext
+class DrawingRecorder : public compat::GraphicsContext
 {
 public:
     explicit DrawingRecorder(juce::Rectangle<int> deviceClip);
@@ -49,7 +52,7 @@ public:
     bool isVectorDevice() const override { return false; }
     void setOrigin(juce::Point<int>) override;
     void addTransform(const juce::AffineTransform&) override;
-    float getPhysicalPixelScaleFactor() override;
+    float physicalPixelScale() const override;
     bool clipToRectangle(const juce::Rectangle<int>&) override;
     bool clipToRectangleList(const juce::RectangleList<int>&) override;
     void excludeClipRectangle(const juce::Rectangle<int>&) override {}
@@ -73,7 +76,7 @@ public:
     void drawLine(const juce::Line<float>&) override;
     void setFont(const juce::Font&) override;
     const juce::Font& getFont() override;
-    void drawGlyph(int glyphNumber, const juce::AffineTransform&) override;
+    void drawOneGlyph(int glyphNumber, const juce::AffineTransform&) override;
 
 private:
     struct State
@@ -81,7 +84,7 @@ private:
         juce::AffineTransform transform;
         juce::Rectangle<float> clip; // device coordinates
         juce::FillType fill;
-        juce::Font font;
+        juce::Font font = quilva::gui::makeFont({}, 14.0f, juce::Font::plain);
         float layerOpacity = 1.0f;
     };
 

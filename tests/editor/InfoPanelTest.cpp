@@ -3,6 +3,7 @@
 #include "gui/InfoPanel.h"
 #include "MessagePump.h"
 #include "editor/BrevantoComponent.h"
+#include "gui/FontCompat.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ struct Overlay
 
     int textWidth(const juce::Label& label) const
     {
-        return static_cast<int>(std::ceil(panel.font->getStringWidthFloat(label.getText())));
+        return static_cast<int>(std::ceil(quilva::gui::stringWidth(*panel.font, label.getText())));
     }
 
     quilva::gui::InfoPanel panel;

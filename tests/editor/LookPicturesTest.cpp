@@ -222,7 +222,7 @@ TEST(LookPictures, InfoLabelEnabledDisabledAndNarrow)
     label.setColour(juce::Label::textColourId, juce::Colour(0xFFA3A3A3u));
     label.setText("Brevanto - Skarvel", juce::dontSendNotification);
     label.setLookAndFeel(&look);
-    const int textWidth = (int)std::ceil(label.getFont().getStringWidthFloat(label.getText()));
+    const int textWidth = (int)std::ceil(quilva::gui::stringWidth(label.getFont(), label.getText()));
 
     // Rows: as the about overlay lays it out (twice the text's width) enabled and disabled; then
     // narrower than its text, drawn by the framework's own look and by this one.

@@ -1,15 +1,11 @@
 #pragma once
 
+#include "FrameworkCompat.h"
+
 #include <juce_events/juce_events.h>
 
 #include <functional>
 #include <memory>
-
-namespace juce
-{
-// The framework's own step of its dispatch loop (its modal-loop variant is compiled out here).
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace testing_pump
 {
@@ -18,7 +14,7 @@ inline void pump(int milliseconds)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
     while (juce::Time::getMillisecondCounterHiRes() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
+        if (!compat::dispatchNextMessage(true))
             juce::Thread::sleep(1);
 }
 
@@ -27,7 +23,7 @@ inline bool pumpUntil(const std::function<bool()>& condition, int milliseconds)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
     while (!condition() && juce::Time::getMillisecondCounterHiRes() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
+        if (!compat::dispatchNextMessage(true))
             juce::Thread::sleep(1);
     return condition();
 }

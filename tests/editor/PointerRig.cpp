@@ -1,11 +1,13 @@
 #include "PointerRig.h"
 
+#include "FrameworkCompat.h"
+
 #include <thread>
 
-class PointerRig::Peer : public juce::ComponentPeer
+class PointerRig::Peer : public compat::ComponentPeer
 {
 public:
-    Peer(juce::Component& c, int windowStyle) : juce::ComponentPeer(c, windowStyle) {}
+    Peer(juce::Component& c, int windowStyle) : compat::ComponentPeer(c, windowStyle) {}
 
     using juce::ComponentPeer::globalToLocal;
     using juce::ComponentPeer::localToGlobal;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 using namespace testing_support;
 
@@ -49,7 +50,8 @@ juce::AudioBuffer<float> processSplit(BrevantoAudioProcessor& p, const juce::Aud
 struct Meters
 {
     float lfo, rnd, env, input;
-    bool operator==(const Meters& o) const { return lfo == o.lfo && rnd == o.rnd && env == o.env && input == o.input; }
+    /// The same bits, not merely equal values.
+    bool operator==(const Meters& o) const { return std::memcmp(this, &o, sizeof(Meters)) == 0; }
 };
 
 Meters metersOf(const BrevantoAudioProcessor& p)

@@ -92,11 +92,11 @@ TEST(ModulationPath, FullyRaisedRandomDepthAtFullLagGives49Milliseconds)
 
 TEST(ModulationPath, WidthShiftsTheRightTriangleByHalfACycle)
 {
-    for (float width : {0.0f, 1.0f})
+    for (bool wide : {false, true})
     {
-        SCOPED_TRACE(width);
+        SCOPED_TRACE(wide);
         auto p = makePrepared(48000);
-        setRaw(*p, "LFOPhase", width);
+        setRaw(*p, "LFOPhase", wide ? 1.0f : 0.0f);
         setRaw(*p, "MAINLag", 1.0f);
         setRaw(*p, "MODLfo", 1.0f);
         setRaw(*p, "MODRnd", 0.0f);
@@ -108,7 +108,7 @@ TEST(ModulationPath, WidthShiftsTheRightTriangleByHalfACycle)
                 for (int i = 0; i < block; ++i)
                 {
                     const float left = delayOf(*p, 0)[i], right = delayOf(*p, 1)[i];
-                    if (width == 0.0f)
+                    if (!wide)
                         ASSERT_EQ(left, right);
                     else // right = 0.025 - (left - 0.025): the shaped triangle inverted
                         ASSERT_NEAR(left + right, 0.05f, 1e-6) << i;
