@@ -17,6 +17,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -145,10 +147,22 @@ public:
     }
 };
 
-size_t threadCount()
+/// The names of the threads that were given one (the framework names its own, such as its timer
+/// thread; a sanitizer's helper thread keeps the process's name).
+std::multiset<std::string> namedThreads()
 {
-    const std::filesystem::directory_iterator tasks("/proc/self/task");
-    return static_cast<size_t>(std::distance(begin(tasks), end(tasks)));
+    const auto nameOf = [](const std::filesystem::path& task)
+    {
+        std::string name;
+        std::getline(std::ifstream(task / "comm"), name);
+        return name;
+    };
+    const auto processName = nameOf("/proc/self");
+    std::multiset<std::string> names;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        if (const auto name = nameOf(task.path()); name != processName)
+            names.insert(name);
+    return names;
 }
 
 /// The class identifier as moduleinfo.json writes it: its bytes in order, in upper-case hex.
@@ -211,7 +225,7 @@ TEST_F(ModuleFactory, CompatibilityClassNamesNoReplacedPlugInAndLeavesNoTrace)
 
     const auto listed = classes();
     ASSERT_EQ(listed.size(), 3u);
-    const auto threadsBefore = threadCount();
+    const auto threadsBefore = namedThreads();
 
     // Asked twice, as a host may: each answer makes and drops a temporary processor.
     std::string first;
@@ -239,7 +253,7 @@ TEST_F(ModuleFactory, CompatibilityClassNamesNoReplacedPlugInAndLeavesNoTrace)
             EXPECT_EQ(stream.data, first);
     }
     // The temporary processors' framework timer stopped with them.
-    EXPECT_EQ(threadCount(), threadsBefore);
+    EXPECT_EQ(namedThreads(), threadsBefore);
 
     // The module still makes working instances afterwards.
     juce::String error;
