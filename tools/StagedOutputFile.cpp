@@ -70,7 +70,12 @@ juce::String StagedOutputFile::targetProblem(const juce::File& target)
     struct stat info = {};
     if (::stat(target.getFullPathName().toRawUTF8(), &info) == 0 && !S_ISREG(info.st_mode))
         return S_ISDIR(info.st_mode) ? "it is a folder" : "it exists and is not a regular file";
-    if (::access(target.getParentDirectory().getFullPathName().toRawUTF8(), W_OK | X_OK) != 0)
+    const auto folder = target.getParentDirectory().getFullPathName();
+    if (::stat(folder.toRawUTF8(), &info) != 0)
+        return reason(errno);
+    if (!S_ISDIR(info.st_mode))
+        return reason(ENOTDIR);
+    if (::access(folder.toRawUTF8(), W_OK | X_OK) != 0)
         return reason(errno);
     return {};
 }

@@ -135,6 +135,7 @@ const Case cases[] = {
     {"OutputIsAnEmptyFolder", {"@in", "@out"}, 1, {"cannot write ", "render.wav: it is a folder"}, Target::emptyFolder},
     {"OutputIsAFolderWithAFile", {"@in", "@out"}, 1, {"render.wav: it is a folder"}, Target::folderWithAFile},
     {"OutputFolderMissing", {"@in", "@no-folder"}, 1, {"cannot write ", "No such file or directory"}},
+    {"OutputBelowAFile", {"@in", "@below-a-file"}, 1, {"cannot write ", "Not a directory"}},
     {"OutputFolderReadOnly",
      {"@in", "@read-only"},
      1,
