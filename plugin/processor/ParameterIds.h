@@ -31,4 +31,11 @@ inline constexpr const char* TONEPre = "TONEPre";
 inline constexpr const char* TONEDry = "TONEDry";
 
 inline constexpr int count = 25;
+
+/// Every ID, in host order.
+inline constexpr const char* all[] = {
+    LFOSpeed, LFOSyncSpeed, LFOShape,  LFOPhase, RNDSpeed,  RNDSyncSpeed, RNDShape, RNDEnvTo,   ENVSpeed,
+    ENVSens,  TONEColor,    TONESlope, MODLfo,   MODRnd,    MAINMix,      MAINLag,  INPUTLevel, OUTPUTLevel,
+    TONEFreq, TONEQ,        LFOSync,   RNDSync,  RNDBounce, TONEPre,      TONEDry};
+static_assert(sizeof(all) / sizeof(all[0]) == count);
 } // namespace ParameterIds

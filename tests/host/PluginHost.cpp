@@ -1,5 +1,7 @@
 #include "PluginHost.h"
 
+#include "processor/ParameterIds.h"
+
 namespace testhost
 {
 juce::File builtBundle()
@@ -28,16 +30,42 @@ std::unique_ptr<juce::AudioPluginInstance> load(const juce::File& bundle, double
     return format.createInstanceFromDescription(description, sampleRate, blockSize, error);
 }
 
+namespace
+{
+// The framework's VST3 client derives each parameter's VST3 ID from its ID text, and the host
+// side exposes that number as the parameter ID.
+juce::String vst3IdOf(const juce::String& id)
+{
+    return juce::String(static_cast<juce::int32>(id.hashCode()) & 0x7fffffff);
+}
+} // namespace
+
 juce::AudioProcessorParameter* findParameter(juce::AudioPluginInstance& plugin, const juce::String& id)
 {
-    // The framework's VST3 client derives each parameter's VST3 ID from its ID text, and the
-    // host side exposes that number as the parameter ID.
-    const auto vstId = juce::String(static_cast<juce::int32>(id.hashCode()) & 0x7fffffff);
+    const auto vstId = vst3IdOf(id);
     for (auto* p : plugin.getParameters())
         if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(p))
             if (hosted->getParameterID() == vstId || hosted->getParameterID() == id)
                 return p;
     return nullptr;
+}
+
+juce::StringArray parameterIds(juce::AudioPluginInstance& plugin)
+{
+    juce::StringArray ids;
+    for (auto* p : plugin.getParameters())
+    {
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(p);
+        if (hosted == nullptr)
+            continue;
+        const auto vstId = hosted->getParameterID();
+        juce::String id = vstId;
+        for (const char* known : ParameterIds::all)
+            if (vst3IdOf(known) == vstId)
+                id = known;
+        ids.add(id);
+    }
+    return ids;
 }
 
 void activate(juce::AudioPluginInstance& plugin, double sampleRate, int blockSize, int channels)

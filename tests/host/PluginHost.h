@@ -21,6 +21,10 @@ std::unique_ptr<juce::AudioPluginInstance> load(const juce::File& bundle, double
 /// The hosted parameter whose VST3 ID is derived from the given parameter ID, or null.
 juce::AudioProcessorParameter* findParameter(juce::AudioPluginInstance& plugin, const juce::String& id);
 
+/// The ID of each hosted parameter, in host order: the plug-in's ID text where it is one of Brevanto's, otherwise
+/// its VST3 ID (the framework's bypass parameter, or another plug-in's).
+juce::StringArray parameterIds(juce::AudioPluginInstance& plugin);
+
 /// Activates the instance for the given rate, block size and channel count (1 or 2).
 void activate(juce::AudioPluginInstance& plugin, double sampleRate, int blockSize, int channels = 2);
 } // namespace testhost
