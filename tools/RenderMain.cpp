@@ -9,6 +9,9 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+// After the framework's audio formats, which its WAV writer needs.
+#include "FrameworkCompat.h"
+
 #include <algorithm>
 #include <iostream>
 #include <utility>
@@ -28,20 +31,6 @@ int fail(const juce::String& message)
 {
     std::cerr << "brevanto-render: " << message << "\n";
     return 1;
-}
-
-// The one place the output's writer is made: 32-bit float WAV at the given rate. The writer takes
-// the stream when it is made. (JUCE 8 replaces this form of createWriterFor with one taking a
-// std::unique_ptr<OutputStream>& and AudioFormatWriterOptions.)
-std::unique_ptr<juce::AudioFormatWriter> createWavWriter(std::unique_ptr<juce::OutputStream>& stream, double rate,
-                                                         int channels)
-{
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer(
-        wav.createWriterFor(stream.get(), rate, static_cast<unsigned>(channels), 32, {}, 0));
-    if (writer != nullptr)
-        stream.release();
-    return writer;
 }
 } // namespace
 
@@ -108,7 +97,7 @@ int main(int argc, char** argv)
     std::unique_ptr<juce::OutputStream> stream(output);
     if (output->failed())
         return fail("cannot write " + outPath + ": " + output->error());
-    auto writer = createWavWriter(stream, rate, channels);
+    auto writer = compat::createFloatWavWriter(stream, rate, channels);
     if (writer == nullptr)
         return fail("cannot write " + outPath + ": no WAV writer for " + juce::String(channels) + " channels at " +
                     juce::String(rate) + " Hz");

@@ -1,7 +1,7 @@
 #pragma once
 
-// The few framework calls of the tests and the test host that differ between JUCE 7 and JUCE 8,
-// in one place. Everything else is written against the API the two share.
+// The few framework calls of the tests, the test host and the renderer that differ between JUCE 7
+// and JUCE 8, in one place. Everything else is written against the API the two share.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,8 +25,7 @@ namespace compat
 {
 /** JUCE 8 releases before 8.0.9 list a "Plugin Compatibility Class" for every plug-in. JUCE 7's
     VST3 SDK has no such class; from 8.0.9 on it is listed only for a plug-in that replaces others. */
-constexpr bool factoryListsCompatibilityClass =
-    JUCE_MAJOR_VERSION == 8 && JUCE_MINOR_VERSION == 0 && JUCE_BUILDNUMBER < 9;
+constexpr bool factoryListsCompatibilityClass = JUCE_VERSION >= 0x080000 && JUCE_VERSION < 0x080009;
 
 /** Every JUCE 8 writes Contents/Resources/moduleinfo.json into the bundle; JUCE 7 writes none. */
 constexpr bool bundleHasModuleInfo = JUCE_MAJOR_VERSION >= 8;
@@ -103,7 +102,7 @@ public:
     {
         return 0;
     }
-#if JUCE_MAJOR_VERSION > 8 || JUCE_MINOR_VERSION > 0 || JUCE_BUILDNUMBER >= 8 // 8.0.8 on
+#if JUCE_VERSION >= 0x080008
     std::unique_ptr<juce::ImageType> getPreferredImageTypeForTemporaryImages() const override
     {
         return std::make_unique<juce::SoftwareImageType>();
@@ -120,6 +119,29 @@ public:
     }
 #endif
 };
+
+#ifdef JUCE_AUDIO_FORMATS_H_INCLUDED
+/** A writer of 32-bit float WAV at the rate. It takes the stream only when it could be made. */
+inline std::unique_ptr<juce::AudioFormatWriter> createFloatWavWriter(std::unique_ptr<juce::OutputStream>& stream,
+                                                                     double sampleRate, int channels)
+{
+    juce::WavAudioFormat wav;
+#if JUCE_VERSION >= 0x080009
+    return wav.createWriterFor(stream,
+                               juce::AudioFormatWriterOptions{}
+                                   .withSampleRate(sampleRate)
+                                   .withNumChannels(channels)
+                                   .withBitsPerSample(32)
+                                   .withSampleFormat(juce::AudioFormatWriterOptions::SampleFormat::floatingPoint));
+#else
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(stream.get(), sampleRate, static_cast<unsigned>(channels), 32, {}, 0));
+    if (writer != nullptr)
+        stream.release();
+    return writer;
+#endif
+}
+#endif
 
 /** A window peer of the tests' own; it answers the questions JUCE 8 adds as a shown window. */
 class ComponentPeer : public juce::ComponentPeer
